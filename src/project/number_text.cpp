@@ -1,23 +1,271 @@
 #include "project/number_text.h"
 
-#include <cmath>
-#include <cstdio>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace kanwand {
 
-// Placeholder until the fast formatter lands: the reference formatting.
+namespace {
+
+// "00".."99": two digits per store halves the divisions.
+constexpr char kDigitPairs[201] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
+inline char* putPair(char* out, unsigned pair) {
+  std::memcpy(out, kDigitPairs + 2 * pair, 2);
+  return out + 2;
+}
+
+// 10^-33 .. 10^50, each literal correctly rounded by the compiler. The
+// smallest float (~1.4e-45) needs 10^50 to reach six digits, the largest
+// (~3.4e38) needs 10^-33.
+constexpr int kPow10Min = -33;
+constexpr double kPow10[] = {
+    1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26, 1e-25, 1e-24,
+    1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14,
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,
+    1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,
+    1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,
+    1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,
+    1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,
+    1e37,  1e38,  1e39,  1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,
+    1e47,  1e48,  1e49,  1e50};
+constexpr int kPow10Count = static_cast<int>(sizeof kPow10 / sizeof kPow10[0]);
+static_assert(kPow10Count == 50 - kPow10Min + 1);
+
+// The scaled value x = |v| * 10^(5-k) carries a relative error of at most
+// two double roundings (~2.3e-16, so < 3e-10 absolute below 1e6). Any x this
+// close to a half-integer could round either way and goes to the exact path.
+constexpr double kTieMargin = 1e-6;
+
+// Six significant digits and the decimal exponent of the first one:
+// |v| rounds to digits * 10^(exp - 5), 100000 <= digits <= 999999.
+struct Decimal6 {
+  std::uint32_t digits;
+  int exp;
+};
+
+// Exact rounding of m * 2^e2 to six significant digits, ties to even, by
+// multiple-precision integer arithmetic. Slow but only reached for values
+// whose scaled product lies next to a rounding boundary.
+Decimal6 roundExact(std::uint32_t m, int e2) {
+  // The value is D * 10^p with D an integer: m * 2^e2 when e2 >= 0, else
+  // m * 5^-e2 * 10^e2. D stays below 2^128 or 2^24 * 5^149 (< 10^112).
+  constexpr int kLimbs = 14;  // base 10^9, room for 126 digits
+  constexpr std::uint32_t kBase = 1000000000u;
+  std::uint32_t limb[kLimbs] = {};
+  int used = 1;
+  limb[0] = m % kBase;
+  if (m >= kBase) {
+    limb[1] = m / kBase;
+    used = 2;
+  }
+  int p = 0;
+  std::uint32_t factor = 2;
+  int times = e2;
+  if (e2 < 0) {
+    factor = 5;
+    times = -e2;
+    p = e2;
+  }
+  for (int t = 0; t < times; ++t) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used; ++i) {
+      std::uint64_t cur = std::uint64_t{limb[i]} * factor + carry;
+      limb[i] = static_cast<std::uint32_t>(cur % kBase);
+      carry = cur / kBase;
+    }
+    if (carry != 0) limb[used++] = static_cast<std::uint32_t>(carry);
+  }
+
+  // Decimal digits of D, most significant first.
+  char text[kLimbs * 9];
+  int len = 0;
+  for (int i = used - 1; i >= 0; --i) {
+    std::uint32_t x = limb[i];
+    char chunk[9];
+    for (int j = 8; j >= 0; --j) {
+      chunk[j] = static_cast<char>('0' + x % 10);
+      x /= 10;
+    }
+    int skip = 0;
+    if (i == used - 1) {
+      while (skip < 8 && chunk[skip] == '0') ++skip;
+    }
+    std::memcpy(text + len, chunk + skip, static_cast<std::size_t>(9 - skip));
+    len += 9 - skip;
+  }
+
+  std::uint32_t digits = 0;
+  for (int i = 0; i < 6; ++i) {
+    digits = digits * 10 + static_cast<std::uint32_t>(i < len ? text[i] - '0' : 0);
+  }
+  int exp = len - 1 + p;
+  if (len > 6) {
+    bool up = text[6] > '5';
+    if (text[6] == '5') {
+      bool rest = false;
+      for (int i = 7; i < len && !rest; ++i) rest = text[i] != '0';
+      up = rest || (digits & 1u) != 0;
+    }
+    if (up && ++digits == 1000000u) {
+      digits = 100000u;
+      ++exp;
+    }
+  }
+  return {digits, exp};
+}
+
+// Whether x is within kTieMargin of some n + 0.5.
+inline bool nearHalf(double x) {
+  double frac = x - static_cast<double>(static_cast<std::int64_t>(x));
+  double d = frac - 0.5;
+  return d < kTieMargin && d > -kTieMargin;
+}
+
+// m * 2^e2 > 0, with a the same value as a double.
+Decimal6 roundSix(double a, std::uint32_t m, int e2) {
+  // Binary exponent of the leading bit; floor(b * log10(2)) is then the
+  // decimal exponent or one less. 78913 / 2^18 approximates log10(2) well
+  // enough over the float range.
+  int b = e2 + 31 - std::countl_zero(m);
+  int k = (b * 78913) >> 18;
+  double x = a * kPow10[5 - k - kPow10Min];
+  if (nearHalf(x)) return roundExact(m, e2);
+  if (x >= 999999.5) {
+    ++k;
+    x = a * kPow10[5 - k - kPow10Min];
+    if (nearHalf(x)) return roundExact(m, e2);
+  } else if (x < 99999.5) {
+    --k;
+    x = a * kPow10[5 - k - kPow10Min];
+    if (nearHalf(x)) return roundExact(m, e2);
+  }
+  // 99999.5 <= x < 999999.5 and not near a half, so truncating x + 0.5
+  // is the correctly rounded six-digit integer.
+  return {static_cast<std::uint32_t>(x + 0.5), k};
+}
+
+// Writes d.ddddde±XX or the plain form the way "%g" does, trailing zeros
+// removed.
+char* emitDecimal(char* out, Decimal6 d) {
+  char six[6];
+  std::uint32_t r = d.digits;
+  putPair(six + 4, r % 100);
+  r /= 100;
+  putPair(six + 2, r % 100);
+  putPair(six, r / 100);
+  int n = 6;
+  while (six[n - 1] == '0') --n;  // six[0] is never '0'
+
+  int k = d.exp;
+  if (k >= -4 && k <= 5) {
+    if (k >= 0) {
+      int whole = k + 1;
+      std::memcpy(out, six, static_cast<std::size_t>(whole));
+      out += whole;
+      if (n > whole) {
+        *out++ = '.';
+        std::memcpy(out, six + whole, static_cast<std::size_t>(n - whole));
+        out += n - whole;
+      }
+    } else {
+      // 0.000ddd: -k - 1 zeros after the point.
+      std::memcpy(out, "0.000", static_cast<std::size_t>(1 - k));
+      out += 1 - k;
+      std::memcpy(out, six, static_cast<std::size_t>(n));
+      out += n;
+    }
+    return out;
+  }
+  *out++ = six[0];
+  if (n > 1) {
+    *out++ = '.';
+    std::memcpy(out, six + 1, static_cast<std::size_t>(n - 1));
+    out += n - 1;
+  }
+  *out++ = 'e';
+  unsigned ek;
+  if (k < 0) {
+    *out++ = '-';
+    ek = static_cast<unsigned>(-k);
+  } else {
+    *out++ = '+';
+    ek = static_cast<unsigned>(k);
+  }
+  // Float exponents stay within -45..38: always exactly two digits.
+  return putPair(out, ek);
+}
+
+}  // namespace
+
 char* formatFloat(char* out, float v) {
-  if (std::isnan(v)) {
-    std::memcpy(out, "nan", 3);
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  std::uint32_t biased = (bits >> 23) & 0xffu;
+  std::uint32_t frac = bits & 0x7fffffu;
+
+  if (biased == 0xffu) {
+    if (frac != 0) {
+      std::memcpy(out, "nan", 3);
+      return out + 3;
+    }
+    if (bits >> 31) *out++ = '-';
+    std::memcpy(out, "inf", 3);
     return out + 3;
   }
-  int len = std::snprintf(out, kMaxNumberText, "%g", static_cast<double>(v));
-  return out + len;
+  if (bits >> 31) *out++ = '-';
+  if (biased == 0 && frac == 0) {
+    *out = '0';
+    return out + 1;
+  }
+
+  std::uint32_t m;
+  int e2;
+  if (biased == 0) {
+    m = frac;
+    e2 = -149;
+  } else {
+    m = frac | 0x800000u;
+    e2 = static_cast<int>(biased) - 150;
+  }
+  double a = static_cast<double>(v);
+  if (a < 0) a = -a;
+  return emitDecimal(out, roundSix(a, m, e2));
 }
 
 char* formatInt(char* out, std::int64_t v) {
-  int len = std::snprintf(out, kMaxNumberText, "%lld", static_cast<long long>(v));
+  // Work on the magnitude as unsigned so INT64_MIN needs no special case.
+  std::uint64_t u = static_cast<std::uint64_t>(v);
+  if (v < 0) {
+    *out++ = '-';
+    u = 0 - u;
+  }
+  char tmp[20];
+  char* p = tmp + sizeof tmp;
+  while (u >= 100) {
+    p -= 2;
+    putPair(p, static_cast<unsigned>(u % 100));
+    u /= 100;
+  }
+  if (u >= 10) {
+    p -= 2;
+    putPair(p, static_cast<unsigned>(u));
+  } else {
+    *--p = static_cast<char>('0' + u);
+  }
+  std::size_t len = static_cast<std::size_t>(tmp + sizeof tmp - p);
+  std::memcpy(out, p, len);
   return out + len;
 }
 
