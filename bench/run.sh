@@ -20,7 +20,7 @@
 # time another binary.  Inputs are made once by bench/make_vir.py and kept in
 # bench/work/ (not tracked), together with the project files kanwand writes.
 # Timing uses hyperfine when installed (Debian: apt-get install hyperfine),
-# otherwise a loop around `date +%s%N`.
+# otherwise a loop of its own around bash's EPOCHREALTIME (or date).
 
 set -euo pipefail
 
@@ -111,16 +111,18 @@ median_time() {
         python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
         rm -f "$json"
     else
+        # Microsecond clock: bash's EPOCHREALTIME needs no fork, which
+        # matters for runs of a few milliseconds; date +%s%6N otherwise.
         local i t0 t1
         for ((i = 0; i < warmup; i++)); do eval "$cmd" >/dev/null; done
         for ((i = 0; i < runs; i++)); do
-            t0=$(date +%s%N)
+            if [ -n "${EPOCHREALTIME:-}" ]; then t0=${EPOCHREALTIME/[.,]/}; else t0=$(date +%s%6N); fi
             eval "$cmd" >/dev/null
-            t1=$(date +%s%N)
-            echo $((t1 - t0))
+            if [ -n "${EPOCHREALTIME:-}" ]; then t1=${EPOCHREALTIME/[.,]/}; else t1=$(date +%s%6N); fi
+            echo $((10#$t1 - 10#$t0))
         done | sort -n | awk '{ v[NR] = $1 } END {
             m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "%.6f\n", m / 1e9 }'
+            printf "%.6f\n", m / 1e6 }'
     fi
 }
 
