@@ -39,7 +39,7 @@ fi
 # it), so it is prepared before the build.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="${WINEPREFIX:-$HOME/.wine}"
+export WINEPREFIX="${WINEPREFIX:-${HOME:-/root}/.wine}"
 unset DISPLAY WAYLAND_DISPLAY
 
 wine_started=0
@@ -63,9 +63,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # A persistent server with its services already running: without it each
 # test pays for a server start (seconds) and ctest can hang on the services.
+# `wineserver -p` refuses (exit 2) while a server for this prefix runs, e.g.
+# one left over from an interrupted run: replace it.
 log "starting wineserver"
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -k </dev/null >/dev/null 2>&1 || true
+timeout 60 wineserver -w </dev/null >/dev/null 2>&1 || true
 wine_started=1
+wineserver -p </dev/null >/dev/null 2>&1
 timeout 300 wine wineboot </dev/null >/dev/null 2>&1
 
 # --- configure and build -----------------------------------------------------
