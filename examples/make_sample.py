@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Write examples/probe.VIR, a small carbon 1s measurement for trying kanwand.
 
-401 channels from 280 eV to 300 eV (binding energy scale): three components
+401 channels from 280 eV to 300 eV (kinetic energy scale): three components
 (C-C/C-H near 284.8 eV, C-O near 286.5 eV, O-C=O near 288.9 eV) with
 Gaussian-Lorentzian line shapes on a Shirley-like step background that is
-higher on the high-energy side, with Poisson counting noise.
+higher on the low-energy side (inelastically scattered electrons lose
+energy), with Poisson counting noise.
 
 The output is deterministic (fixed seed), uses CR LF on every line and only
 the Python standard library.
@@ -28,8 +29,8 @@ COMPONENTS = [
     (286.5, 1100.0, 1.20, 0.30),
     (288.9, 650.0, 1.25, 0.30),
 ]
-BACKGROUND_LOW = 240.0   # counts at the low-energy end (280 eV)
-BACKGROUND_HIGH = 520.0  # counts at the high-energy end (300 eV)
+BACKGROUND_LOW = 240.0   # counts at the high-energy end (300 eV)
+BACKGROUND_HIGH = 520.0  # counts at the low-energy end (280 eV)
 SLOPE_PER_EV = 2.0       # gentle linear slope under the step
 
 HEADER_NUMBERS = [
@@ -97,15 +98,16 @@ def spectrum():
     step = (END_EV - START_EV) / (CHANNELS - 1)
     energies = [START_EV + i * step for i in range(CHANNELS)]
     peaks = [sum(pseudo_voigt(e, *c) for c in COMPONENTS) for e in energies]
-    # Shirley-like step: the background rises in proportion to the peak area
-    # already passed, so it is low below the peak and high above it.
+    # Shirley-like step: the background below an energy rises in proportion
+    # to the peak area above it, so it is high below the peak and low above.
     total = sum(peaks)
     running = 0.0
     expected = []
     for e, p in zip(energies, peaks):
         running += p
-        step_part = (BACKGROUND_HIGH - BACKGROUND_LOW) * (running - 0.5 * p) / total
-        background = BACKGROUND_LOW + step_part + SLOPE_PER_EV * (e - START_EV)
+        above = total - running + 0.5 * p
+        step_part = (BACKGROUND_HIGH - BACKGROUND_LOW) * above / total
+        background = BACKGROUND_LOW + step_part + SLOPE_PER_EV * (END_EV - e)
         expected.append(background + p)
     return expected
 

@@ -1,0 +1,87 @@
+#include "kanwand/driver.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "kanwand/report.h"
+#include "kanwand/source_name.h"
+#include "measurement/line_reader.h"
+#include "measurement/measurement.h"
+#include "project/project_file.h"
+#include "project/project_writer.h"
+#include "spectrum/processing.h"
+
+namespace kanwand {
+
+namespace {
+
+constexpr int kNoName = 1;
+constexpr int kFailure = 2;
+
+int fail(Console& console, const std::string& message, int status) {
+  console.err << message << '\n' << std::flush;
+  return status;
+}
+
+// The answer to the prompt: the whole line without its line end, up to a
+// zero byte if it holds one.
+std::string askForName(Console& console) {
+  console.out << "Bitte geben Sie den Namen der Quelldatei an: " << std::flush;
+  std::string line;
+  std::getline(console.in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.substr(0, line.find('\0'));
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens the measurement file; a directory cannot be read as one.
+File openSource(const std::string& name) {
+  File file(std::fopen(name.c_str(), "rb"));
+  std::error_code ec;
+  if (file && std::filesystem::is_directory(name, ec)) file.reset();
+  return file;
+}
+
+}  // namespace
+
+int runKanwand(int argc, const char* const* argv, Console console) {
+  std::string name;
+  if (argc == 1) {
+    name = askForName(console);
+    if (name.empty()) return fail(console, noSourceError, kNoName);
+  } else if (argc == 2) {
+    name = argv[1];
+  } else {
+    return fail(console, usage, kFailure);
+  }
+  name = completeSourceName(std::move(name));
+
+  Measurement m;
+  {
+    File file = openSource(name);
+    if (!file) return fail(console, openError(name), kFailure);
+    LineReader f(file.get());
+    m = readMeasurement(f);
+  }
+  console.out << formatReport(name, m) << std::flush;
+
+  if (std::string error = channelCountError(name, m.channels); !error.empty()) {
+    return fail(console, error, kFailure);
+  }
+  std::string project = projectName(name);
+  if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
+
+  SpectrumTable table = computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy());
+  if (!saveProject(project, table, argv[0])) return fail(console, writeError(project), kFailure);
+  return 0;
+}
+
+}  // namespace kanwand

@@ -1,0 +1,68 @@
+// Line-oriented reading of a measurement file, from a file or from memory.
+//
+// A line ends with LF; a CR right before the LF belongs to the line end, a CR
+// anywhere else is an ordinary character. A byte 0x1A ends the input. A line
+// keeps at most kMaxLine bytes: a longer one gives its first kMaxLine bytes
+// and leaves the reader failed, so that no later read takes anything. This
+// also bounds memory: the reader never holds more than one buffer, whatever
+// the length of a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kanwand {
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLine = 255;
+
+  // Reads the given bytes, which must outlive the reader.
+  explicit LineReader(std::string_view bytes);
+  // Reads an open file from its current position; the file stays the
+  // caller's. A read error of the file leaves the reader failed.
+  explicit LineReader(std::FILE* file);
+
+  // The next line without its line end, cut at a zero byte. Empty once the
+  // input has ended or the reader has failed.
+  std::string_view readLine();
+
+  // No further line will be taken: the input has ended or the reader failed.
+  bool finished() const { return state_ != State::reading; }
+  bool failed() const { return state_ == State::failed; }
+
+ private:
+  enum class State { reading, ended, failed };
+
+  // Makes at least `want` bytes available past pos_, unless the input ends
+  // first.
+  void fill(std::size_t want);
+  void endInputAtEofMarker(std::size_t from);
+
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> storage_;
+  std::size_t capacity_ = 0;
+  const char* data_ = nullptr;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool inputEnded_ = false;
+  bool readError_ = false;
+  State state_ = State::reading;
+};
+
+// The number at the start of a line: optional white space, then the longest
+// prefix of the form [+-]digits[.digits][(e|E)[+-]digits] (digits on at
+// least one side of the point; "." is the only decimal separator). The value
+// is rounded to double, then to float. No number, or one beyond the range of
+// a double, gives 0.
+float parseNumber(std::string_view line);
+
+// The number on the next line.
+float dataz(LineReader& f);
+// The text of the next line; an empty line gives a single blank.
+std::string datas(LineReader& f);
+
+}  // namespace kanwand

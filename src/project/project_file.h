@@ -1,0 +1,21 @@
+// Putting the project on disk: whole or not at all.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "spectrum/spectrum_table.h"
+
+namespace kanwand {
+
+// Writes the project into a new temporary file beside `path` and, once that
+// is complete and closed, renames it over `path`. On any failure the
+// temporary file is removed and a file already at `path` stays as it was.
+// Returns false on failure.
+bool saveProject(const std::string& path, const SpectrumTable& table, std::string_view windowLabel);
+
+// Whether the two names denote one file: equal names, or two names of an
+// existing file (links, or case on a case-insensitive file system).
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace kanwand

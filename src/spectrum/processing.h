@@ -1,0 +1,14 @@
+// All processing of a spectrum, in its order.
+#pragma once
+
+#include <vector>
+
+#include "spectrum/spectrum_table.h"
+
+namespace kanwand {
+
+// Builds the full table from the counts and the energies of the first and
+// last channel. Needs at least five channels.
+SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, float endEnergy);
+
+}  // namespace kanwand

@@ -1,0 +1,199 @@
+#include "kanwand/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+
+namespace kanwand {
+namespace {
+
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome run(std::vector<std::string> args, const std::string& input = "") {
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  int status = runKanwand(static_cast<int>(argv.size()), argv.data(), {in, out, err});
+  return {status, out.str(), err.str()};
+}
+
+// A measurement of n channels of 100 counts from 280 to 299 eV.
+std::string measurement(const std::string& channels, int lines, const std::string& eol = "\r\n") {
+  std::string text = channels + eol;
+  for (int i = 0; i < lines; ++i) text += "100" + eol;
+  for (const char* number : {"1", "2", "3", "4", "280", "299", "7", "8", "9", "10"}) text += number + eol;
+  for (const char* line : {"15.12.2026", "t2", "t3", "t4", "t5", "C 1s Region", ""}) text += line + eol;
+  return text;
+}
+
+std::string report(const std::string& name, const std::string& channels) {
+  const std::string rule(60, '-');
+  return rule + "\n" +
+         "In der Datei " + name + " sind folgende Messdaten enthalten:\n" +
+         "               C 1s Region\n" +
+         "                \n" +
+         "Es wurden " + channels + " Kan\xE4" "le gemessen zwischen 280 eV und 299 eV.\n" +
+         "Messung erfolgte am 15.12.2026\n" +
+         rule + "\n";
+}
+
+TEST(Driver, ConvertsAndReports) {
+  TempDir dir;
+  writeFile(dir.file("probe.VIR"), measurement("20", 20));
+  Outcome r = run({"kanwand", dir.file("probe")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, report(dir.file("probe.VIR"), "20"));
+  std::string project = readFile(dir.file("probe.qti"));
+  EXPECT_NE(project.find("Windowlabel\t\tkanwand\r\n"), std::string::npos);
+  EXPECT_NE(project.find("\r\n19\t299\t100\t0.05\t5\t95\t100\r\n"), std::string::npos);
+  EXPECT_EQ(dir.listing(), "probe.VIR\nprobe.qti\n");
+}
+
+TEST(Driver, Prompt) {
+  TempDir dir;
+  const std::string prompt = "Bitte geben Sie den Namen der Quelldatei an: ";
+  for (const std::string& answer : {std::string(), std::string("\n"), std::string("\r\n"), std::string("\0x\n", 3)}) {
+    Outcome r = run({"kanwand"}, answer);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, prompt);
+    EXPECT_EQ(r.err, "Keine Quelldatei angegeben!\n");
+  }
+  // The whole line is the name, blanks included; the line end is not.
+  std::string name = dir.file("mit Leerzeichen");
+  writeFile(name + ".VIR", measurement("20", 20, "\n"));
+  Outcome r = run({"kanwand"}, name + "\r\nrest\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, prompt + report(name + ".VIR", "20"));
+  EXPECT_TRUE(std::filesystem::exists(name + ".qti"));
+
+  Outcome blanks = run({"kanwand"}, "  \n");
+  EXPECT_EQ(blanks.status, 2);
+  EXPECT_EQ(blanks.err, "Die Datei   .VIR kann nicht ge\xF6" "ffnet werden.\n");
+}
+
+TEST(Driver, StartFailures) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("ordner.VIR"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"kanwand", "a", "b"}, "Aufruf: kanwand [quelldatei]\n"},
+      {{}, "Aufruf: kanwand [quelldatei]\n"},
+      {{"kanwand", dir.file("fehlt")},
+       "Die Datei " + dir.file("fehlt.VIR") + " kann nicht ge\xF6" "ffnet werden.\n"},
+      {{"kanwand", dir.file("ordner")},
+       "Die Datei " + dir.file("ordner.VIR") + " kann nicht ge\xF6" "ffnet werden.\n"},
+      {{"kanwand", ""}, "Die Datei .VIR kann nicht ge\xF6" "ffnet werden.\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+  }
+  EXPECT_EQ(dir.listing(), "ordner.VIR\n");
+}
+
+TEST(Driver, ChannelCountsOutOfRange) {
+  TempDir dir;
+  const std::string name = dir.file("probe.VIR");
+  struct Case {
+    std::string channels;
+    int lines;
+    std::string shown;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"4", 4, "4", " enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).\n"},
+      {"0", 0, "0", " enth\xE4" "lt zu wenige Kan\xE4" "le (0, mindestens 5).\n"},
+      {"-7", 0, "-7", " enth\xE4" "lt zu wenige Kan\xE4" "le (-7, mindestens 5).\n"},
+      {"3e9", 0, "-2147483648", " enth\xE4" "lt zu wenige Kan\xE4" "le (-2147483648, mindestens 5).\n"},
+      // 100000001 reads as the float 1e8, which is allowed; the next float is not.
+      {"100000008", 0, "100000008",
+       " enth\xE4" "lt zu viele Kan\xE4" "le (100000008, h\xF6" "chstens 100000000).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.channels);
+    writeFile(name, measurement(c.channels, c.lines));
+    Outcome r = run({"kanwand", name});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Die Datei " + name + c.err);
+    if (c.lines > 0 || c.channels[0] == '-' || c.channels == "0" || c.channels == "3e9") {
+      EXPECT_EQ(r.out, report(name, c.shown));
+    } else {
+      // The header after the declared lines is missing from the short file.
+      EXPECT_NE(r.out.find("Es wurden " + c.shown + " Kan\xE4" "le gemessen zwischen 0 eV und 0 eV."),
+                std::string::npos);
+    }
+    EXPECT_EQ(dir.listing(), "probe.VIR\n");
+  }
+}
+
+TEST(Driver, NeverOverwritesTheSource) {
+  TempDir dir;
+  const std::string source = measurement("20", 20);
+  writeFile(dir.file("probe.qti"), source);
+  Outcome r = run({"kanwand", dir.file("probe.qti")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, report(dir.file("probe.qti"), "20"));
+  EXPECT_EQ(r.err, "Die Projektdatei " + dir.file("probe.qti") + " w\xFC" "rde die Quelldatei \xFC" "berschreiben.\n");
+  EXPECT_EQ(readFile(dir.file("probe.qti")), source);
+
+  // Another name for the same file.
+  std::error_code ec;
+  std::filesystem::create_hard_link(dir.file("probe.qti"), dir.file("link.VIR"), ec);
+  std::filesystem::rename(dir.file("probe.qti"), dir.file("link.qti"));
+  if (!ec) {
+    Outcome linked = run({"kanwand", dir.file("link.VIR")});
+    EXPECT_EQ(linked.status, 2);
+    EXPECT_EQ(readFile(dir.file("link.qti")), source);
+  }
+}
+
+TEST(Driver, WriteFailure) {
+  TempDir dir;
+  writeFile(dir.file("probe.VIR"), measurement("20", 20));
+  std::filesystem::create_directory(dir.file("probe.qti"));
+  Outcome r = run({"kanwand", dir.file("probe.VIR")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, report(dir.file("probe.VIR"), "20"));
+  EXPECT_EQ(r.err, "Die Datei " + dir.file("probe.qti") + " kann nicht geschrieben werden.\n");
+  EXPECT_EQ(dir.listing(), "probe.VIR\nprobe.qti\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("probe.qti")));
+}
+
+// The sample of the examples folder against its reviewed project file.
+TEST(Driver, SampleMatchesGoldenProject) {
+  TempDir dir;
+  const std::string sample = readFile(KANWAND_SOURCE_DIR "/examples/probe.VIR");
+  ASSERT_FALSE(sample.empty());
+  writeFile(dir.file("probe.VIR"), sample);
+  Outcome r = run({"kanwand", dir.file("probe.VIR")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string golden = readFile(KANWAND_SOURCE_DIR "/tests/golden/probe.qti");
+  ASSERT_FALSE(golden.empty());
+  EXPECT_TRUE(readFile(dir.file("probe.qti")) == golden) << "project differs from tests/golden/probe.qti";
+  std::string shown = r.out;
+  shown.replace(shown.find(dir.file("probe.VIR")), dir.file("probe.VIR").size(), "probe.VIR");
+  EXPECT_EQ(shown, readFile(KANWAND_SOURCE_DIR "/tests/golden/probe.report"));
+}
+
+}  // namespace
+}  // namespace kanwand

@@ -1,0 +1,156 @@
+#include "measurement/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kanwand {
+namespace {
+
+const float kInf = std::numeric_limits<float>::infinity();
+
+TEST(ParseNumber, FollowsTheNumberGrammar) {
+  struct Case {
+    std::string line;
+    float expected;
+  };
+  const Case cases[] = {
+      // line                  expected
+      {"  42.5", 42.5f},
+      {"42.5 eV", 42.5f},
+      {"-3e2", -300.0f},
+      {"+7", 7.0f},
+      {"\t\v\f\r 12", 12.0f},
+      {"abc", 0.0f},
+      {"", 0.0f},
+      {".5", 0.5f},
+      {"5.", 5.0f},
+      {"1.e5", 100000.0f},
+      {"1e", 1.0f},
+      {"1e+", 1.0f},
+      {"2E-1x", 0.2f},
+      {"e5", 0.0f},
+      {".", 0.0f},
+      {"-", 0.0f},
+      {"+.e1", 0.0f},
+      {"3,5", 3.0f},
+      {"1e50", kInf},
+      {"-1e50", -kInf},
+      {"1e400", 0.0f},
+      {"-1e400", 0.0f},
+      {"1e-50", 0.0f},
+      {"0x10", 0.0f},       // no hexadecimal numbers
+      {"inf", 0.0f},        // nor infinities or NaN by name
+      {"nan", 0.0f},
+      {"1 2", 1.0f},
+      {"00000000000000000000000000000000000001.25", 1.25f},
+      {"401.9", 401.9f},
+      // Rounded to double first, then to float: this decimal lies just
+      // above the midpoint between two floats but rounds to the midpoint
+      // in double, which then rounds to the even float.
+      {"1.00000005960464477550", 1.0f},
+      {"3.4028235677973366e38", kInf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    float got = parseNumber(c.line);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(c.expected)) << got;
+  }
+}
+
+TEST(ParseNumber, TinyValuesKeepTheirSign) {
+  EXPECT_TRUE(std::signbit(parseNumber("-1e-50")));
+  EXPECT_TRUE(std::signbit(parseNumber("-1e-400")));
+  EXPECT_FALSE(std::signbit(parseNumber("1e-400")));
+}
+
+std::vector<std::string> readAll(std::string_view bytes, int lines) {
+  LineReader reader(bytes);
+  std::vector<std::string> out;
+  for (int i = 0; i < lines; ++i) out.emplace_back(reader.readLine());
+  return out;
+}
+
+TEST(LineReader, LineEnds) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(readAll("a\r\nb\r\n", 3), (Lines{"a", "b", ""}));
+  EXPECT_EQ(readAll("a\nb\n", 3), (Lines{"a", "b", ""}));
+  EXPECT_EQ(readAll("a\nb", 3), (Lines{"a", "b", ""}));
+  // A lone CR is a character; only the one before LF belongs to the end.
+  EXPECT_EQ(readAll("a\rb\r\r\nc\r", 3), (Lines{"a\rb\r", "c\r", ""}));
+  // 0x1A ends the input.
+  EXPECT_EQ(readAll("a\r\nb\x1A\r\nc\r\n", 3), (Lines{"a", "b", ""}));
+  // A zero byte ends the text of its line, not the line.
+  EXPECT_EQ(readAll(std::string_view("a\0b\nc\n", 6), 2), (Lines{"a", "c"}));
+}
+
+TEST(LineReader, LongLines) {
+  const std::string l255(255, '7');
+  const std::string l256(256, '7');
+  using Lines = std::vector<std::string>;
+  // 255 characters are a whole line, also with CR LF or at the very end.
+  EXPECT_EQ(readAll(l255 + "\nx\n", 2), (Lines{l255, "x"}));
+  EXPECT_EQ(readAll(l255 + "\r\nx\n", 2), (Lines{l255, "x"}));
+  EXPECT_EQ(readAll(l255, 2), (Lines{l255, ""}));
+  // 256 or more give 255 and nothing after them.
+  for (const std::string& input : {l256 + "\nx\n", l256, l255 + "\r", l255 + "\rx\nx\n",
+                                   std::string(300, '1') + "\n2\n"}) {
+    LineReader reader(input);
+    EXPECT_EQ(reader.readLine(), input.substr(0, 255));
+    EXPECT_TRUE(reader.failed());
+    EXPECT_EQ(reader.readLine(), "");
+  }
+}
+
+TEST(LineReader, EndOfInput) {
+  LineReader reader(std::string_view("1\n"));
+  EXPECT_EQ(reader.readLine(), "1");
+  EXPECT_FALSE(reader.finished());
+  EXPECT_EQ(reader.readLine(), "");
+  EXPECT_TRUE(reader.finished());
+  EXPECT_FALSE(reader.failed());
+  EXPECT_EQ(dataz(reader), 0.0f);
+  EXPECT_EQ(datas(reader), " ");
+}
+
+TEST(LineReader, Datas) {
+  LineReader reader(std::string_view("15.12.2026\r\n\r\n  Text mit Blanks  \r\n"));
+  EXPECT_EQ(datas(reader), "15.12.2026");
+  EXPECT_EQ(datas(reader), " ");
+  EXPECT_EQ(datas(reader), "  Text mit Blanks  ");
+  EXPECT_EQ(datas(reader), " ");
+}
+
+// The file reader refills its buffer; lines across buffer boundaries, a 0x1A
+// far into the file and a long line after many short ones must read as from
+// memory.
+TEST(LineReader, FileReadsLikeMemory) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += std::to_string(i % 977) + (i % 3 ? "\r\n" : "\n");
+  bytes += std::string(400, 'x') + "\n1\n";
+  const std::string withMarker = bytes.substr(0, 1200000) + "\x1A" + bytes.substr(1200000);
+  for (const std::string* input : std::initializer_list<const std::string*>{&bytes, &withMarker}) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(input->data(), 1, input->size(), file);
+    std::rewind(file);
+    LineReader fromFile(file);
+    LineReader fromMemory(*input);
+    int lines = 0;
+    while (!fromMemory.finished()) {
+      ASSERT_EQ(fromFile.readLine(), fromMemory.readLine()) << "line " << lines;
+      ++lines;
+    }
+    EXPECT_TRUE(fromFile.finished());
+    EXPECT_EQ(fromFile.failed(), fromMemory.failed());
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+}  // namespace kanwand
