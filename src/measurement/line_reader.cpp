@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,23 +100,60 @@ float parseNumber(std::string_view line) {
   while (p != end && isBlank(*p)) ++p;
 
   const char* first = p;
-  if (p != end && (*p == '+' || *p == '-')) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+
+  // The significand as an integer while it fits, for the exact fast path.
+  std::uint64_t significand = 0;
+  int digitCount = 0;
+  int scale = 0;  // decimal exponent of the significand's last digit
   const char* mantissa = p;
-  while (p != end && isDigit(*p)) ++p;
+  for (; p != end && isDigit(*p); ++p) {
+    if (digitCount++ < 19) {
+      significand = significand * 10 + static_cast<unsigned>(*p - '0');
+    } else {
+      ++scale;
+    }
+  }
   bool digits = p != mantissa;
   if (p != end && *p == '.') {
     const char* fraction = ++p;
-    while (p != end && isDigit(*p)) ++p;
+    for (; p != end && isDigit(*p); ++p) {
+      if (digitCount++ < 19) {
+        significand = significand * 10 + static_cast<unsigned>(*p - '0');
+        --scale;
+      }
+    }
     digits = digits || p != fraction;
   }
   if (!digits) return 0.0f;
+  int exponent = 0;
+  bool hugeExponent = false;
   if (p != end && (*p == 'e' || *p == 'E')) {
     const char* q = p + 1;
-    if (q != end && (*q == '+' || *q == '-')) ++q;
+    bool negativeExponent = false;
+    if (q != end && (*q == '+' || *q == '-')) negativeExponent = *q++ == '-';
     if (q != end && isDigit(*q)) {
-      while (q != end && isDigit(*q)) ++q;
+      for (; q != end && isDigit(*q); ++q) {
+        if (exponent < 100000) exponent = exponent * 10 + (*q - '0');
+        else hugeExponent = true;
+      }
+      if (negativeExponent) exponent = -exponent;
       p = q;
     }
+  }
+
+  // Most lines hold a short number: with at most 15 digits the significand
+  // and a power of ten up to 10^22 are exact doubles, and one IEEE multiply
+  // or divide rounds their product correctly.
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int power = scale + exponent;
+  if (digitCount <= 15 && !hugeExponent && power >= -22 && power <= 22) {
+    double value = static_cast<double>(significand);
+    value = power < 0 ? value / kExact[-power] : value * kExact[power];
+    return narrow(negative ? -value : value);
   }
 
   // from_chars takes no plus sign; the rest of the token is its own grammar.

@@ -1,11 +1,14 @@
 #include "measurement/line_reader.h"
 
+#include "spectrum/numeric.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,27 @@ TEST(ParseNumber, TinyValuesKeepTheirSign) {
   EXPECT_TRUE(std::signbit(parseNumber("-1e-50")));
   EXPECT_TRUE(std::signbit(parseNumber("-1e-400")));
   EXPECT_FALSE(std::signbit(parseNumber("1e-400")));
+}
+
+// Short numbers take an exact shortcut; it must agree with the full
+// decimal conversion everywhere.
+TEST(ParseNumber, ShortcutAgreesWithFullConversion) {
+  std::mt19937 random(42);
+  auto digits = [&](int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += static_cast<char>('0' + random() % 10);
+    return s;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    text += digits(static_cast<int>(random() % 10));
+    if (random() % 2) text += "." + digits(static_cast<int>(random() % 10));
+    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
+    float expected = narrow(std::strtod(text.c_str(), nullptr));
+    if (text.find_first_of("0123456789") == std::string::npos) expected = 0.0f;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(parseNumber(text)), std::bit_cast<std::uint32_t>(expected))
+        << text;
+  }
 }
 
 std::vector<std::string> readAll(std::string_view bytes, int lines) {
