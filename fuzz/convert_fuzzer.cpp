@@ -21,9 +21,11 @@ namespace {
 using namespace kanwand;
 
 // A larger table only takes longer to convert; it reaches no code that a
-// smaller one misses. The reader keeps no counts above this either, so a
-// declared count never allocates more than this many floats.
-constexpr std::int32_t kFuzzMaxChannels = 200000;
+// smaller one misses (under the sanitizers one conversion of 10000 rows
+// takes some 10 ms, one of 200000 rows half a second). The reader keeps no
+// counts above this either, so a declared count never allocates more than
+// this many floats.
+constexpr std::int32_t kFuzzMaxChannels = 10000;
 
 constexpr std::string_view kSourceName = "fuzz.VIR";
 constexpr std::string_view kLogTail = "<log>\r\n</log>\r\n";
@@ -32,6 +34,10 @@ constexpr std::size_t kTemplateLines = 17;
 void check(bool ok) {
   if (!ok) __builtin_trap();
 }
+
+// The checks of the output run over every byte of it; tracing their
+// comparisons for coverage would only slow the run down several times.
+#define KANWAND_NO_COVERAGE __attribute__((no_sanitize("coverage")))
 
 // Every line the reader gives lies in the input, is at most kMaxLine bytes
 // long, holds no LF and no zero byte; each line takes at least one byte, so
@@ -81,7 +87,7 @@ void checkChannelError(const std::string& error, std::int32_t channels) {
   }
 }
 
-bool isNumberChar(char c) {
+KANWAND_NO_COVERAGE bool isNumberChar(char c) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'i' ||
          c == 'n' || c == 'f' || c == 'a';
 }
@@ -89,7 +95,7 @@ bool isNumberChar(char c) {
 // 17 template lines around n data rows, every line ending in CR LF and no
 // CR or LF anywhere else; each data row is its index and six numbers,
 // TAB-separated.
-void checkProject(std::string_view text, std::size_t rows) {
+KANWAND_NO_COVERAGE void checkProject(std::string_view text, std::size_t rows) {
   check(text.ends_with(kLogTail));
   check(text.starts_with("QtiPlot 0.8.6 project file \r\n"));
 
