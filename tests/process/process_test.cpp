@@ -369,6 +369,7 @@ TEST(Process, DeclaredCountTooLargeAllocatesNothing) {
   EXPECT_NE(r.out.find("Es wurden 2000000000 Kan\xE4" "le"), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "Die Datei probe.VIR enth\xE4" "lt zu viele Kan\xE4" "le (2000000000, h\xF6" "chstens 100000000).\n");
   if (kMeasuresMemory) {
+    EXPECT_GT(r.peakKiB, 0);
     EXPECT_LT(r.peakKiB, kSmallPeakKiB);
   }
   EXPECT_EQ(dir.listing(), "probe.VIR\n");
@@ -392,6 +393,7 @@ TEST(Process, GigabyteLineEndsTheReading) {
   EXPECT_EQ(r.status(), 2);
   EXPECT_EQ(r.err.rfind("Die Datei probe.VIR enth\xE4" "lt zu ", 0), 0u) << r.err;
   if (kMeasuresMemory) {
+    EXPECT_GT(r.peakKiB, 0);
     EXPECT_LT(r.peakKiB, kSmallPeakKiB);
   }
   EXPECT_EQ(dir.listing(), "probe.VIR\n");
