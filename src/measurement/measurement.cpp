@@ -1,5 +1,6 @@
 #include "measurement/measurement.h"
 
+#include "spectrum/column.h"
 #include "spectrum/numeric.h"
 
 namespace kanwand {
@@ -10,7 +11,7 @@ Measurement readMeasurement(LineReader& f, std::int32_t maxChannels) {
   if (m.channels > maxChannels) {
     for (std::int32_t i = 0; i < m.channels && !f.finished(); ++i) f.readLine();
   } else if (m.channels > 0) {
-    m.counts.assign(static_cast<std::size_t>(m.channels), 0.0f);
+    makeColumn(m.counts, static_cast<std::size_t>(m.channels));
     // Once the input has ended every further count is 0, as assigned.
     for (std::size_t i = 0; i < m.counts.size() && !f.finished(); ++i) m.counts[i] = dataz(f);
   }

@@ -157,54 +157,65 @@ Decimal6 roundSix(double a, std::uint32_t m, int e2) {
 }
 
 // Writes d.ddddde±XX or the plain form the way "%g" does, trailing zeros
-// removed.
+// removed. Copies are of fixed size, which the compiler turns into plain
+// stores; they may write up to 16 bytes, and the returned end is what counts.
 char* emitDecimal(char* out, Decimal6 d) {
-  char six[6];
-  std::uint32_t r = d.digits;
-  putPair(six + 4, r % 100);
-  r /= 100;
-  putPair(six + 2, r % 100);
-  putPair(six, r / 100);
-  int n = 6;
-  while (six[n - 1] == '0') --n;  // six[0] is never '0'
+  char six[16];
+  std::memcpy(six + 6, "0000000000", 10);
+  std::uint32_t hi = d.digits / 10000;
+  std::uint32_t mid = d.digits / 100 % 100;
+  std::uint32_t lo = d.digits % 100;
+  putPair(six, hi);
+  putPair(six + 2, mid);
+  putPair(six + 4, lo);
+  // Significant digits without the trailing zeros; the first is never 0.
+  int n = lo != 0 ? (lo % 10 != 0 ? 6 : 5) : mid != 0 ? (mid % 10 != 0 ? 4 : 3) : (hi % 10 != 0 ? 2 : 1);
 
   int k = d.exp;
-  if (k >= -4 && k <= 5) {
-    if (k >= 0) {
-      int whole = k + 1;
-      std::memcpy(out, six, static_cast<std::size_t>(whole));
-      out += whole;
-      if (n > whole) {
-        *out++ = '.';
-        std::memcpy(out, six + whole, static_cast<std::size_t>(n - whole));
-        out += n - whole;
-      }
-    } else {
-      // 0.000ddd: -k - 1 zeros after the point.
-      std::memcpy(out, "0.000", static_cast<std::size_t>(1 - k));
-      out += 1 - k;
-      std::memcpy(out, six, static_cast<std::size_t>(n));
-      out += n;
-    }
-    return out;
+  if (k >= 0 && k <= 5) {
+    int whole = k + 1;
+    std::memcpy(out, six, 8);
+    std::memcpy(out + whole + 1, six + whole, 8);
+    out[whole] = '.';
+    return out + (n > whole ? n + 1 : whole);
   }
-  *out++ = six[0];
-  if (n > 1) {
-    *out++ = '.';
-    std::memcpy(out, six + 1, static_cast<std::size_t>(n - 1));
-    out += n - 1;
+  if (k < 0 && k >= -4) {
+    // 0.000ddd: -k - 1 zeros after the point.
+    std::memcpy(out, "0.000000", 8);
+    std::memcpy(out + 1 - k, six, 8);
+    return out + 1 - k + n;
   }
-  *out++ = 'e';
-  unsigned ek;
-  if (k < 0) {
-    *out++ = '-';
-    ek = static_cast<unsigned>(-k);
-  } else {
-    *out++ = '+';
-    ek = static_cast<unsigned>(k);
-  }
+  out[0] = six[0];
+  out[1] = '.';
+  std::memcpy(out + 2, six + 1, 8);
+  char* p = out + (n > 1 ? n + 1 : 1);
+  p[0] = 'e';
+  p[1] = k < 0 ? '-' : '+';
   // Float exponents stay within -45..38: always exactly two digits.
-  return putPair(out, ek);
+  return putPair(p + 2, static_cast<unsigned>(k < 0 ? -k : k));
+}
+
+// A whole number below 10^6, as the plain digits "%g" gives for it.
+char* emitWhole(char* out, std::uint32_t v) {
+  if (v < 10) {
+    *out = static_cast<char>('0' + v);
+    return out + 1;
+  }
+  char tmp[16];  // digits end at tmp + 8; the fixed copy reads up to 8 past
+  char* p = tmp + 8;
+  while (v >= 100) {
+    p -= 2;
+    putPair(p, v % 100);
+    v /= 100;
+  }
+  if (v >= 10) {
+    p -= 2;
+    putPair(p, v);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  std::memcpy(out, p, 8);
+  return out + (tmp + 8 - p);
 }
 
 }  // namespace
@@ -241,6 +252,11 @@ char* formatFloat(char* out, float v) {
   }
   double a = static_cast<double>(v);
   if (a < 0) a = -a;
+  // Counts are mostly whole numbers; below 10^6 their text is their digits.
+  if (a < 1e6) {
+    auto whole = static_cast<std::uint32_t>(a);
+    if (static_cast<double>(whole) == a) return emitWhole(out, whole);
+  }
   return emitDecimal(out, roundSix(a, m, e2));
 }
 

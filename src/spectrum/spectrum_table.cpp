@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "spectrum/column.h"
 #include "spectrum/numeric.h"
 
 namespace kanwand {
@@ -10,11 +11,11 @@ SpectrumTable makeSpectrumTable(std::vector<float> counts) {
   SpectrumTable table;
   std::size_t n = counts.size();
   table.counts = std::move(counts);
-  table.eV.assign(n, 0.0f);
-  table.Normiert.assign(n, 0.0f);
-  table.Shirley.assign(n, 0.0f);
-  table.oU.assign(n, 0.0f);
-  table.smooth.assign(n, 0.0f);
+  makeColumn(table.eV, n);
+  makeColumn(table.Normiert, n);
+  makeColumn(table.Shirley, n);
+  makeColumn(table.oU, n);
+  makeColumn(table.smooth, n);
   return table;
 }
 
