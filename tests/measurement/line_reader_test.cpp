@@ -86,8 +86,9 @@ TEST(ParseNumber, ShortcutAgreesWithFullConversion) {
     text += digits(static_cast<int>(random() % 10));
     if (random() % 2) text += "." + digits(static_cast<int>(random() % 10));
     if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
-    float expected = narrow(std::strtod(text.c_str(), nullptr));
-    if (text.find_first_of("0123456789") == std::string::npos) expected = 0.0f;
+    char* parsed = nullptr;
+    float expected = narrow(std::strtod(text.c_str(), &parsed));
+    if (parsed == text.c_str()) expected = 0.0f;  // some C libraries give -0 for "-e8"
     ASSERT_EQ(std::bit_cast<std::uint32_t>(parseNumber(text)), std::bit_cast<std::uint32_t>(expected))
         << text;
   }
