@@ -84,8 +84,14 @@ TEST(ParseNumber, ShortcutAgreesWithFullConversion) {
   for (int i = 0; i < 200000; ++i) {
     std::string text = random() % 2 ? "-" : "";
     text += digits(static_cast<int>(random() % 10));
-    if (random() % 2) text += "." + digits(static_cast<int>(random() % 10));
-    if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
+    if (random() % 2) {
+      text += '.';
+      text += digits(static_cast<int>(random() % 10));
+    }
+    if (random() % 3 == 0) {
+      text += 'e';
+      text += std::to_string(static_cast<int>(random() % 70) - 35);
+    }
     char* parsed = nullptr;
     float expected = narrow(std::strtod(text.c_str(), &parsed));
     if (parsed == text.c_str()) expected = 0.0f;  // some C libraries give -0 for "-e8"
