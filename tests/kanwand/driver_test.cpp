@@ -116,17 +116,20 @@ TEST(Driver, ChannelCountsOutOfRange) {
   const std::string name = dir.file("probe.VIR");
   struct Case {
     std::string channels;
-    int lines;
-    std::string shown;
+    int lines;          // count lines in the file
+    std::string shown;  // the channel count as the report shows it
+    bool headerRead;    // whether the header stands where the count puts it
     std::string err;
   };
   const Case cases[] = {
-      {"4", 4, "4", " enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).\n"},
-      {"0", 0, "0", " enth\xE4" "lt zu wenige Kan\xE4" "le (0, mindestens 5).\n"},
-      {"-7", 0, "-7", " enth\xE4" "lt zu wenige Kan\xE4" "le (-7, mindestens 5).\n"},
-      {"3e9", 0, "-2147483648", " enth\xE4" "lt zu wenige Kan\xE4" "le (-2147483648, mindestens 5).\n"},
-      // 100000001 reads as the float 1e8, which is allowed; the next float is not.
-      {"100000008", 0, "100000008",
+      {"4", 4, "4", true, " enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).\n"},
+      {"0", 0, "0", true, " enth\xE4" "lt zu wenige Kan\xE4" "le (0, mindestens 5).\n"},
+      {"-7", 0, "-7", true, " enth\xE4" "lt zu wenige Kan\xE4" "le (-7, mindestens 5).\n"},
+      {"3e9", 0, "-2147483648", true,
+       " enth\xE4" "lt zu wenige Kan\xE4" "le (-2147483648, mindestens 5).\n"},
+      // 100000001 reads as the float 1e8, which is allowed; the next float is
+      // not. The short file holds no header after the declared lines.
+      {"100000008", 0, "100000008", false,
        " enth\xE4" "lt zu viele Kan\xE4" "le (100000008, h\xF6" "chstens 100000000).\n"},
   };
   for (const Case& c : cases) {
@@ -135,10 +138,9 @@ TEST(Driver, ChannelCountsOutOfRange) {
     Outcome r = run({"kanwand", name});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Die Datei " + name + c.err);
-    if (c.lines > 0 || c.channels[0] == '-' || c.channels == "0" || c.channels == "3e9") {
+    if (c.headerRead) {
       EXPECT_EQ(r.out, report(name, c.shown));
     } else {
-      // The header after the declared lines is missing from the short file.
       EXPECT_NE(r.out.find("Es wurden " + c.shown + " Kan\xE4" "le gemessen zwischen 0 eV und 0 eV."),
                 std::string::npos);
     }
