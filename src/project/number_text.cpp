@@ -195,27 +195,24 @@ char* emitDecimal(char* out, Decimal6 d) {
   return putPair(p + 2, static_cast<unsigned>(k < 0 ? -k : k));
 }
 
-// A whole number below 10^6, as the plain digits "%g" gives for it.
-char* emitWhole(char* out, std::uint32_t v) {
-  if (v < 10) {
-    *out = static_cast<char>('0' + v);
-    return out + 1;
-  }
-  char tmp[16];  // digits end at tmp + 8; the fixed copy reads up to 8 past
-  char* p = tmp + 8;
+// The decimal digits of v. The copy out is of fixed size: it writes 20
+// bytes, of which the returned end marks the digits.
+char* putDecimal(char* out, std::uint64_t v) {
+  char tmp[40];  // digits end at tmp + 20; the fixed copy reads up to 20 past
+  char* p = tmp + 20;
   while (v >= 100) {
     p -= 2;
-    putPair(p, v % 100);
+    putPair(p, static_cast<unsigned>(v % 100));
     v /= 100;
   }
   if (v >= 10) {
     p -= 2;
-    putPair(p, v);
+    putPair(p, static_cast<unsigned>(v));
   } else {
     *--p = static_cast<char>('0' + v);
   }
-  std::memcpy(out, p, 8);
-  return out + (tmp + 8 - p);
+  std::memcpy(out, p, 20);
+  return out + (tmp + 20 - p);
 }
 
 }  // namespace
@@ -255,7 +252,7 @@ char* formatFloat(char* out, float v) {
   // Counts are mostly whole numbers; below 10^6 their text is their digits.
   if (a < 1e6) {
     auto whole = static_cast<std::uint32_t>(a);
-    if (static_cast<double>(whole) == a) return emitWhole(out, whole);
+    if (static_cast<double>(whole) == a) return putDecimal(out, whole);
   }
   return emitDecimal(out, roundSix(a, m, e2));
 }
@@ -267,22 +264,7 @@ char* formatInt(char* out, std::int64_t v) {
     *out++ = '-';
     u = 0 - u;
   }
-  char tmp[20];
-  char* p = tmp + sizeof tmp;
-  while (u >= 100) {
-    p -= 2;
-    putPair(p, static_cast<unsigned>(u % 100));
-    u /= 100;
-  }
-  if (u >= 10) {
-    p -= 2;
-    putPair(p, static_cast<unsigned>(u));
-  } else {
-    *--p = static_cast<char>('0' + u);
-  }
-  std::size_t len = static_cast<std::size_t>(tmp + sizeof tmp - p);
-  std::memcpy(out, p, len);
-  return out + len;
+  return putDecimal(out, u);
 }
 
 std::string floatText(float v) {

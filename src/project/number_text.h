@@ -9,7 +9,8 @@
 
 namespace kanwand {
 
-// The longest text formatFloat or formatInt writes.
+// The room formatFloat and formatInt need at out: the text and the scratch
+// bytes their fixed-size copies may write past its end.
 inline constexpr int kMaxNumberText = 24;
 
 // Writes the text of v at out and returns the end of it; out needs
