@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "spectrum/numeric.h"
+#include "base/numeric.h"
 
 namespace kanwand {
 

@@ -1,7 +1,7 @@
 #include "measurement/measurement.h"
 
-#include "spectrum/column.h"
-#include "spectrum/numeric.h"
+#include "base/column.h"
+#include "base/numeric.h"
 
 namespace kanwand {
 

@@ -1,6 +1,6 @@
 #include "spectrum/smoothing.h"
 
-#include "spectrum/numeric.h"
+#include "base/numeric.h"
 
 namespace kanwand {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "spectrum/column.h"
-#include "spectrum/numeric.h"
+#include "base/column.h"
+#include "base/numeric.h"
 
 namespace kanwand {
 

@@ -1,6 +1,6 @@
 #include "measurement/line_reader.h"
 
-#include "spectrum/numeric.h"
+#include "base/numeric.h"
 
 #include <gtest/gtest.h>
 

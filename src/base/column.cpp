@@ -1,4 +1,4 @@
-#include "spectrum/column.h"
+#include "base/column.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "spectrum/numeric.h"
+#include "base/numeric.h"
 
 #include <gtest/gtest.h>
 
