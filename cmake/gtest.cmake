@@ -6,7 +6,8 @@
 # (Windows via mingw-w64) cannot link the host's libgtest, so it compiles
 # GoogleTest from its sources (Debian: googletest package, /usr/src/googletest)
 # with the same compiler as the rest of the project. A native build without an
-# installed package falls back to the sources as well.
+# installed package falls back to the sources as well. Without either,
+# KANWAND_GTEST_FOUND is false and the caller leaves the tests out.
 
 # An installed package gives directory-scoped imported targets, so a second
 # directory including this module looks it up again; targets built from the
@@ -17,12 +18,6 @@ set(KANWAND_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH
   "GoogleTest sources, used for cross builds or when no installed GTest is found")
 
 function(_kanwand_gtest_from_source)
-  if(NOT EXISTS "${KANWAND_GTEST_SOURCE_DIR}/CMakeLists.txt")
-    message(FATAL_ERROR
-      "GoogleTest sources not found in '${KANWAND_GTEST_SOURCE_DIR}' "
-      "(install the googletest package or set KANWAND_GTEST_SOURCE_DIR)")
-  endif()
-
   # Function scope: these settings reach only GoogleTest's own directories.
   # GoogleTest asks for an old CMake, so option() would ignore the variables
   # below without CMP0077.
@@ -54,17 +49,21 @@ function(_kanwand_gtest_from_source)
 endfunction()
 
 if(NOT TARGET GTest::gtest_main)
-  if(CMAKE_CROSSCOMPILING)
-    _kanwand_gtest_from_source()
-  else()
+  if(NOT CMAKE_CROSSCOMPILING)
     find_package(GTest QUIET)
     if(GTest_FOUND AND TARGET GTest::gtest_main)
       message(STATUS "GoogleTest: installed package ${GTest_DIR}")
-    else()
-      message(STATUS "GoogleTest: no installed package, building from ${KANWAND_GTEST_SOURCE_DIR}")
-      _kanwand_gtest_from_source()
     endif()
+  endif()
+  if(NOT TARGET GTest::gtest_main AND EXISTS "${KANWAND_GTEST_SOURCE_DIR}/CMakeLists.txt")
+    message(STATUS "GoogleTest: building from ${KANWAND_GTEST_SOURCE_DIR}")
+    _kanwand_gtest_from_source()
   endif()
 endif()
 
-include(GoogleTest)
+if(TARGET GTest::gtest_main)
+  set(KANWAND_GTEST_FOUND TRUE)
+  include(GoogleTest)
+else()
+  set(KANWAND_GTEST_FOUND FALSE)
+endif()
