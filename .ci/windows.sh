@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Windows build and test run: cross-compiles with mingw-w64 and runs the
-# test suite under wine, headless. Runs as root on Debian (installs the
+# Windows build and test run: cross-compiles with mingw-w64, runs the test
+# suite under wine, headless, then makes the .zip and converts the sample
+# with the kanwand.exe from it. Runs as root on Debian (installs the
 # toolchain when missing); safe to run again on the same checkout.
 #
 #   .ci/windows.sh            # from anywhere; uses the checkout it lives in
@@ -84,8 +85,39 @@ cmake --build "$BUILD_DIR" </dev/null
 log "running tests"
 status=0
 timeout "$CTEST_TIMEOUT" ctest --test-dir "$BUILD_DIR" --output-on-failure \
-  --timeout 300 </dev/null || status=$?
+  --no-tests=error --timeout 300 </dev/null || status=$?
 if [ "$status" = 124 ]; then
   log "test run exceeded ${CTEST_TIMEOUT}s"
 fi
-exit "$status"
+[ "$status" = 0 ] || exit "$status"
+
+# --- package -----------------------------------------------------------------
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")"
+zip="$BUILD_DIR/kanwand-${version}-win64.zip"
+log "making $zip"
+rm -f "$zip"
+(cd "$BUILD_DIR" && cpack -G ZIP </dev/null)
+
+unpacked="$(mktemp -d /tmp/kanwand-zip.XXXXXX)"
+trap 'rm -rf "$unpacked"; stop_wine' EXIT
+(cd "$unpacked" && cmake -E tar xf "$ROOT/$zip")
+log "contents of $zip"
+(cd "$unpacked" && find . -type f | sort)
+for file in kanwand.exe README.md LICENSE.txt; do
+  if [ ! -f "$unpacked/kanwand-${version}-win64/$file" ]; then
+    log "$zip: $file missing"
+    exit 1
+  fi
+done
+
+log "the kanwand.exe from the zip converts the sample"
+# Started through cmd by its plain name, as from a Windows prompt, so that
+# the window label is "kanwand" as in the golden project.
+folder="$unpacked/kanwand-${version}-win64"
+cp examples/probe.VIR "$folder/"
+(cd "$folder" && timeout 120 wine cmd /c kanwand probe.VIR </dev/null >/dev/null)
+if ! cmp "$folder/probe.qti" tests/golden/probe.qti; then
+  log "project from the zip's kanwand.exe differs from tests/golden/probe.qti"
+  exit 1
+fi
+log "zip good: $zip"
