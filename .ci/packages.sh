@@ -63,6 +63,10 @@ cp examples/probe.VIR "$work/run/"
 cmp "$work/run/probe.qti" tests/golden/probe.qti || fail "project differs from tests/golden/probe.qti"
 cmp "$work/run/report" tests/golden/probe.report || fail "report differs from tests/golden/probe.report"
 
+changelog_head="$(zcat "$work/root/usr/share/doc/kanwand/changelog.gz" | head -n 1)"
+[[ "$changelog_head" == "kanwand ($version) "* ]] ||
+  fail "packaging/changelog starts with '$changelog_head', not version $version"
+
 log "manual page (groff -man -ww -z)"
 zcat "$work/root/usr/share/man/man1/kanwand.1.gz" >"$work/kanwand.1"
 groff -man -ww -z "$work/kanwand.1" 2>"$work/groff.err" || fail "groff failed"
