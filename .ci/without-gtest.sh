@@ -34,9 +34,10 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 # --- inside the private mount namespace --------------------------------------
-empty="$(mktemp -d /tmp/kanwand-empty.XXXXXX)"
 work="$(mktemp -d /tmp/kanwand-nogtest.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
+empty="$work/empty"
+mkdir "$empty"
 for dir in "${hide[@]}"; do
   mount --bind "$empty" "$dir"
 done
