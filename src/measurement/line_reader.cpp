@@ -44,6 +44,7 @@ void LineReader::endInputAtEofMarker(std::size_t from) {
 }
 
 void LineReader::fill(std::size_t want) {
+  if (want > capacity_) want = capacity_;
   if (inputEnded_ || len_ - pos_ >= want) return;
   std::size_t rest = len_ - pos_;
   std::memmove(storage_.get(), data_ + pos_, rest);
@@ -92,6 +93,50 @@ std::string_view LineReader::readLine() {
     size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
   }
   return {start, size};
+}
+
+LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_t maxLine) {
+  line = {};
+  if (state_ != State::reading) return LongLine::ended;
+  // A line of maxLine bytes followed by CR LF is still whole.
+  std::size_t lookahead = maxLine + 2;
+  if (file_ != nullptr) fill(lookahead);
+
+  const char* start = data_ + pos_;
+  std::size_t avail = len_ - pos_;
+  std::size_t size = 0;
+  const void* lf = std::memchr(start, '\n', avail < lookahead ? avail : lookahead);
+  if (lf != nullptr) {
+    std::size_t lineLen = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    size = lineLen;
+    if (size > 0 && start[size - 1] == '\r') --size;
+    if (size > maxLine) {
+      state_ = State::failed;
+      return LongLine::tooLong;
+    }
+    pos_ += lineLen + 1;
+  } else if (avail > maxLine) {
+    state_ = State::failed;
+    return LongLine::tooLong;
+  } else {
+    pos_ = len_;
+    state_ = readError_ ? State::failed : State::ended;
+    // Nothing after the last line end: no further line.
+    if (avail == 0 || readError_) return LongLine::ended;
+    size = avail;
+  }
+  if (const void* nul = std::memchr(start, '\0', size)) {
+    size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+  }
+  line = {start, size};
+  return LongLine::line;
+}
+
+std::string_view LineReader::peek(std::size_t size) {
+  if (state_ != State::reading) return {};
+  if (file_ != nullptr) fill(size);
+  std::size_t avail = len_ - pos_;
+  return {data_ + pos_, avail < size ? avail : size};
 }
 
 float parseNumber(std::string_view line) {
