@@ -267,8 +267,10 @@ bool looksLikeVamas(LineReader& f) {
     std::size_t eol = bytes.find('\n');
     // A line cut off by the window is not known whole.
     if (eol == std::string_view::npos && bytes.size() == kDetectWindow) return false;
-    std::string_view line = trim(bytes.substr(0, eol));
-    if (!line.empty()) return line.substr(0, line.find('\0')) == kVamasFormatLine;
+    // As the reader sees it: up to a zero byte, blanks around it dropped.
+    std::string_view line = bytes.substr(0, eol);
+    line = trim(line.substr(0, line.find('\0')));
+    if (!line.empty()) return line == kVamasFormatLine;
     if (eol == std::string_view::npos) break;
     bytes.remove_prefix(eol + 1);
   }
