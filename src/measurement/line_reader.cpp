@@ -13,9 +13,6 @@ namespace kanwand {
 namespace {
 
 constexpr char kEofMarker = 0x1A;
-// A line of kMaxLine bytes followed by CR LF is still whole; the longest
-// look-ahead needed to tell a whole line from a long one.
-constexpr std::size_t kLookahead = LineReader::kMaxLine + 2;
 constexpr std::size_t kFileBuffer = std::size_t{1} << 20;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -62,42 +59,7 @@ void LineReader::fill(std::size_t want) {
   }
 }
 
-std::string_view LineReader::readLine() {
-  if (state_ != State::reading) return {};
-  if (file_ != nullptr) fill(kLookahead);
-
-  const char* start = data_ + pos_;
-  std::size_t avail = len_ - pos_;
-  std::size_t size = 0;
-  const void* lf = std::memchr(start, '\n', avail < kLookahead ? avail : kLookahead);
-  if (lf != nullptr) {
-    std::size_t lineLen = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-    size = lineLen;
-    if (size > 0 && start[size - 1] == '\r') --size;
-    if (size > kMaxLine) {
-      size = kMaxLine;
-      state_ = State::failed;
-    } else {
-      pos_ += lineLen + 1;
-    }
-  } else if (avail > kMaxLine) {
-    size = kMaxLine;
-    state_ = State::failed;
-  } else {
-    // The last line, without a line end.
-    size = avail;
-    pos_ = len_;
-    state_ = readError_ ? State::failed : State::ended;
-  }
-  if (const void* nul = std::memchr(start, '\0', size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
-  }
-  return {start, size};
-}
-
-LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_t maxLine) {
-  line = {};
-  if (state_ != State::reading) return LongLine::ended;
+LineReader::LineEnd LineReader::takeLine(std::size_t maxLine, std::string_view& line) {
   // A line of maxLine bytes followed by CR LF is still whole.
   std::size_t lookahead = maxLine + 2;
   if (file_ != nullptr) fill(lookahead);
@@ -105,31 +67,60 @@ LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_
   const char* start = data_ + pos_;
   std::size_t avail = len_ - pos_;
   std::size_t size = 0;
+  LineEnd end = LineEnd::lf;
   const void* lf = std::memchr(start, '\n', avail < lookahead ? avail : lookahead);
   if (lf != nullptr) {
     std::size_t lineLen = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
     size = lineLen;
     if (size > 0 && start[size - 1] == '\r') --size;
     if (size > maxLine) {
+      size = maxLine;
       state_ = State::failed;
-      return LongLine::tooLong;
+      end = LineEnd::tooLong;
+    } else {
+      pos_ += lineLen + 1;
     }
-    pos_ += lineLen + 1;
   } else if (avail > maxLine) {
+    size = maxLine;
     state_ = State::failed;
-    return LongLine::tooLong;
+    end = LineEnd::tooLong;
   } else {
+    // The last line, without a line end.
+    size = avail;
     pos_ = len_;
     state_ = readError_ ? State::failed : State::ended;
-    // Nothing after the last line end: no further line.
-    if (avail == 0 || readError_) return LongLine::ended;
-    size = avail;
+    end = avail == 0 || readError_ ? LineEnd::nothing : LineEnd::inputEnd;
   }
   if (const void* nul = std::memchr(start, '\0', size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
   }
   line = {start, size};
-  return LongLine::line;
+  return end;
+}
+
+std::string_view LineReader::readLine() {
+  if (state_ != State::reading) return {};
+  std::string_view line;
+  takeLine(kMaxLine, line);
+  return line;
+}
+
+LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_t maxLine) {
+  line = {};
+  if (state_ != State::reading) return LongLine::ended;
+  switch (takeLine(maxLine, line)) {
+    case LineEnd::lf:
+    case LineEnd::inputEnd:
+      return LongLine::line;
+    case LineEnd::tooLong:
+      line = {};
+      return LongLine::tooLong;
+    case LineEnd::nothing:
+      break;
+  }
+  // Nothing after the last line end, or a read error: no further line.
+  line = {};
+  return LongLine::ended;
 }
 
 std::string_view LineReader::peek(std::size_t size) {

@@ -54,6 +54,13 @@ class LineReader {
   void fill(std::size_t want);
   void endInputAtEofMarker(std::size_t from);
 
+  // How takeLine found the line: ended by LF; the last one, without LF; no
+  // byte left (or a read error); longer than allowed.
+  enum class LineEnd { lf, inputEnd, nothing, tooLong };
+  // Takes the next line (of a longer one its first maxLine bytes, leaving
+  // the reader failed), cut at a zero byte.
+  LineEnd takeLine(std::size_t maxLine, std::string_view& line);
+
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> storage_;
   std::size_t capacity_ = 0;
