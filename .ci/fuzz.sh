@@ -16,7 +16,7 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names)
+targets=(convert names vamas)
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -55,6 +55,10 @@ for t in "${targets[@]}"; do
   artifacts="$work/$t/artifacts"
   mkdir -p "$corpus" "$artifacts"
   cp fuzz/corpus/"$t"/* "$corpus"/
+  # The real VAMAS files of the tests seed the VAMAS target as well.
+  if [ "$t" = vamas ]; then
+    cp tests/measurement/vamas/*.vms tests/measurement/vamas/*.npl "$corpus"/
+  fi
 
   log "fuzzing $t for ${seconds} s"
   status=0

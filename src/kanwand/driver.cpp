@@ -6,11 +6,13 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "kanwand/report.h"
 #include "kanwand/source_name.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
 #include "spectrum/processing.h"
@@ -50,6 +52,30 @@ File openSource(const std::string& name) {
   return file;
 }
 
+// The rest of a run for a VAMAS file, read whole: one table per block.
+int convertVamas(Console& console, const std::string& name, VamasFile file) {
+  if (file.error.kind != VamasError::Kind::none) {
+    return fail(console, vamasError(name, file.error), kFailure);
+  }
+  console.out << formatReport(name, file) << std::flush;
+  if (std::string error = channelCountError(name, file); !error.empty()) {
+    return fail(console, error, kFailure);
+  }
+  std::string project = projectName(name);
+  if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
+
+  std::vector<SpectrumTable> tables;
+  std::vector<ProjectTable> windows;
+  tables.reserve(file.blocks.size());
+  windows.reserve(file.blocks.size());
+  for (VamasBlock& block : file.blocks) {
+    tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
+    windows.push_back({&tables.back(), vamasLabelLine(blockLabel(block))});
+  }
+  if (!saveProject(project, windows)) return fail(console, writeError(project), kFailure);
+  return 0;
+}
+
 }  // namespace
 
 int runKanwand(int argc, const char* const* argv, Console console) {
@@ -65,12 +91,20 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   name = completeSourceName(std::move(name));
 
   Measurement m;
+  VamasFile vamas;
+  bool isVamas = false;
   {
     File file = openSource(name);
     if (!file) return fail(console, openError(name), kFailure);
     LineReader f(file.get());
-    m = readMeasurement(f);
+    isVamas = looksLikeVamas(f);
+    if (isVamas) {
+      vamas = readVamas(f);
+    } else {
+      m = readMeasurement(f);
+    }
   }
+  if (isVamas) return convertVamas(console, name, std::move(vamas));
   console.out << formatReport(name, m) << std::flush;
 
   if (std::string error = channelCountError(name, m.channels); !error.empty()) {

@@ -7,22 +7,77 @@ namespace kanwand {
 // Latin-1 bytes are written as escapes; a string break follows each one so
 // that a following letter a-f cannot join the escape.
 
-std::string formatReport(const std::string& sourceName, const Measurement& m) {
+std::string formatReport(const std::string& sourceName, const ReportFields& fields) {
   const std::string rule(60, '-');
   const std::string indent(15, ' ');
   std::string r;
   r += rule + "\n";
   r += "In der Datei " + sourceName + " sind folgende Messdaten enthalten:\n";
-  r += indent + m.description1() + "\n";
-  r += indent + m.description2() + "\n";
-  r += "Es wurden " + intText(m.channels) + " Kan\xE4" "le gemessen zwischen " +
-       floatText(m.startEnergy()) + " eV und " + floatText(m.endEnergy()) + " eV.\n";
-  r += "Messung erfolgte am " + m.date() + "\n";
-  r += rule + "\n";
+  r += indent;
+  r += fields.description1;
+  r += "\n" + indent;
+  r += fields.description2;
+  r += "\nEs wurden " + intText(fields.channels) + " Kan\xE4" "le gemessen zwischen " +
+       floatText(fields.startEnergy) + " eV und " + floatText(fields.endEnergy) + " eV.\n";
+  r += "Messung erfolgte am ";
+  r += fields.date;
+  r += "\n" + rule + "\n";
   return r;
 }
 
-std::string channelCountError(const std::string& sourceName, std::int32_t channels) {
+std::string formatReport(const std::string& sourceName, const Measurement& m) {
+  return formatReport(sourceName, {m.description1(), m.description2(), m.channels, m.startEnergy(),
+                                   m.endEnergy(), m.date()});
+}
+
+std::string formatReport(const std::string& sourceName, const VamasFile& file) {
+  std::string r;
+  for (const VamasBlock& b : file.blocks) {
+    std::string date = dateText(b.year, b.month, b.day);
+    r += formatReport(sourceName, {b.identifier, b.sample, b.points, b.firstEnergy, b.lastEnergy, date});
+  }
+  return r;
+}
+
+std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (year < 1 || month < 1 || day < 1) return "unbekannt";
+  auto padded = [](std::int64_t value, std::size_t width) {
+    std::string text = intText(value);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+  };
+  return padded(day, 2) + "." + padded(month, 2) + "." + padded(year, 4);
+}
+
+std::string channelCountError(const std::string& sourceName, const VamasFile& file) {
+  if (file.blocks.empty()) return channelCountError(sourceName, 0);
+  for (const VamasBlock& b : file.blocks) {
+    if (b.points < kMinChannels) return channelCountError(sourceName, b.points);
+  }
+  return channelCountError(sourceName, file.totalPoints);
+}
+
+std::string vamasError(const std::string& sourceName, const VamasError& error) {
+  switch (error.kind) {
+    case VamasError::Kind::none:
+      break;
+    case VamasError::Kind::format:
+      return "Die Datei " + sourceName + " ist keine lesbare VAMAS-Datei (Zeile " + intText(error.line) +
+             ").";
+    case VamasError::Kind::unsupported: {
+      // The text comes from the file; the message stays one line.
+      std::string what;
+      for (char c : error.what) {
+        if (c != '\r' && c != '\t') what += c;
+      }
+      return "Die Datei " + sourceName + " enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (" +
+             what + ").";
+    }
+  }
+  return {};
+}
+
+std::string channelCountError(const std::string& sourceName, std::int64_t channels) {
   if (channels < kMinChannels) {
     return "Die Datei " + sourceName + " enth\xE4" "lt zu wenige Kan\xE4" "le (" + intText(channels) +
            ", mindestens " + intText(kMinChannels) + ").";

@@ -4,19 +4,45 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "measurement/measurement.h"
+#include "measurement/vamas.h"
 
 namespace kanwand {
 
 inline constexpr const char* usage = "Aufruf: kanwand [quelldatei]";
 
+// What the report tells about one spectrum.
+struct ReportFields {
+  std::string_view description1;
+  std::string_view description2;
+  std::int64_t channels;
+  float startEnergy;
+  float endEnergy;
+  std::string_view date;
+};
+
 // The seven-line report, each line ending in "\n".
+std::string formatReport(const std::string& sourceName, const ReportFields& fields);
 std::string formatReport(const std::string& sourceName, const Measurement& m);
+// The reports of all blocks of a VAMAS file, one after the other.
+std::string formatReport(const std::string& sourceName, const VamasFile& file);
+
+// A date as dd.mm.yyyy, or "unbekannt" where a part is below 1.
+std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day);
 
 // The message for a channel count the processing cannot take, or an empty
 // text when the count is fine.
-std::string channelCountError(const std::string& sourceName, std::int32_t channels);
+std::string channelCountError(const std::string& sourceName, std::int64_t channels);
+
+// The channel count message for a VAMAS file: the first block of too few
+// points, or all points together when they are too many; an empty text
+// when the file can be converted.
+std::string channelCountError(const std::string& sourceName, const VamasFile& file);
+
+// The messages for a VAMAS file that cannot be read or converted.
+std::string vamasError(const std::string& sourceName, const VamasError& error);
 
 std::string openError(const std::string& sourceName);
 std::string writeError(const std::string& projectName);

@@ -13,9 +13,6 @@ namespace kanwand {
 namespace {
 
 constexpr char kEofMarker = 0x1A;
-// A line of kMaxLine bytes followed by CR LF is still whole; the longest
-// look-ahead needed to tell a whole line from a long one.
-constexpr std::size_t kLookahead = LineReader::kMaxLine + 2;
 constexpr std::size_t kFileBuffer = std::size_t{1} << 20;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -44,6 +41,7 @@ void LineReader::endInputAtEofMarker(std::size_t from) {
 }
 
 void LineReader::fill(std::size_t want) {
+  if (want > capacity_) want = capacity_;
   if (inputEnded_ || len_ - pos_ >= want) return;
   std::size_t rest = len_ - pos_;
   std::memmove(storage_.get(), data_ + pos_, rest);
@@ -61,37 +59,75 @@ void LineReader::fill(std::size_t want) {
   }
 }
 
-std::string_view LineReader::readLine() {
-  if (state_ != State::reading) return {};
-  if (file_ != nullptr) fill(kLookahead);
+LineReader::LineEnd LineReader::takeLine(std::size_t maxLine, std::string_view& line) {
+  // A line of maxLine bytes followed by CR LF is still whole.
+  std::size_t lookahead = maxLine + 2;
+  if (file_ != nullptr) fill(lookahead);
 
   const char* start = data_ + pos_;
   std::size_t avail = len_ - pos_;
   std::size_t size = 0;
-  const void* lf = std::memchr(start, '\n', avail < kLookahead ? avail : kLookahead);
+  LineEnd end = LineEnd::lf;
+  const void* lf = std::memchr(start, '\n', avail < lookahead ? avail : lookahead);
   if (lf != nullptr) {
     std::size_t lineLen = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
     size = lineLen;
     if (size > 0 && start[size - 1] == '\r') --size;
-    if (size > kMaxLine) {
-      size = kMaxLine;
+    if (size > maxLine) {
+      size = maxLine;
       state_ = State::failed;
+      end = LineEnd::tooLong;
     } else {
       pos_ += lineLen + 1;
     }
-  } else if (avail > kMaxLine) {
-    size = kMaxLine;
+  } else if (avail > maxLine) {
+    size = maxLine;
     state_ = State::failed;
+    end = LineEnd::tooLong;
   } else {
     // The last line, without a line end.
     size = avail;
     pos_ = len_;
     state_ = readError_ ? State::failed : State::ended;
+    end = avail == 0 || readError_ ? LineEnd::nothing : LineEnd::inputEnd;
   }
   if (const void* nul = std::memchr(start, '\0', size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
   }
-  return {start, size};
+  line = {start, size};
+  return end;
+}
+
+std::string_view LineReader::readLine() {
+  if (state_ != State::reading) return {};
+  std::string_view line;
+  takeLine(kMaxLine, line);
+  return line;
+}
+
+LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_t maxLine) {
+  line = {};
+  if (state_ != State::reading) return LongLine::ended;
+  switch (takeLine(maxLine, line)) {
+    case LineEnd::lf:
+    case LineEnd::inputEnd:
+      return LongLine::line;
+    case LineEnd::tooLong:
+      line = {};
+      return LongLine::tooLong;
+    case LineEnd::nothing:
+      break;
+  }
+  // Nothing after the last line end, or a read error: no further line.
+  line = {};
+  return LongLine::ended;
+}
+
+std::string_view LineReader::peek(std::size_t size) {
+  if (state_ != State::reading) return {};
+  if (file_ != nullptr) fill(size);
+  std::size_t avail = len_ - pos_;
+  return {data_ + pos_, avail < size ? avail : size};
 }
 
 float parseNumber(std::string_view line) {

@@ -30,6 +30,18 @@ class LineReader {
   // input has ended or the reader has failed.
   std::string_view readLine();
 
+  // A line of at most maxLine bytes (which must stay below a megabyte), for
+  // formats whose lines are long. Sets `line` to the line without its line
+  // end, cut at a zero byte. Unlike readLine it tells a missing line from an
+  // empty one: after a final line end there is no further line. A longer
+  // line is not taken and leaves the reader failed.
+  enum class LongLine { line, ended, tooLong };
+  LongLine readLongLine(std::string_view& line, std::size_t maxLine);
+
+  // Up to `size` bytes from the current position on, without taking them
+  // (fewer where the input ends first); `size` must stay below a megabyte.
+  std::string_view peek(std::size_t size);
+
   // No further line will be taken: the input has ended or the reader failed.
   bool finished() const { return state_ != State::reading; }
   bool failed() const { return state_ == State::failed; }
@@ -41,6 +53,13 @@ class LineReader {
   // first.
   void fill(std::size_t want);
   void endInputAtEofMarker(std::size_t from);
+
+  // How takeLine found the line: ended by LF; the last one, without LF; no
+  // byte left (or a read error); longer than allowed.
+  enum class LineEnd { lf, inputEnd, nothing, tooLong };
+  // Takes the next line (of a longer one its first maxLine bytes, leaving
+  // the reader failed), cut at a zero byte.
+  LineEnd takeLine(std::size_t maxLine, std::string_view& line);
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> storage_;

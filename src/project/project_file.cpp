@@ -73,6 +73,11 @@ int createTemporary(const std::string& path, std::string& tempName) {
 }  // namespace
 
 bool saveProject(const std::string& path, const SpectrumTable& table, std::string_view windowLabel) {
+  const ProjectTable tables[] = {{&table, windowLabelLine(windowLabel)}};
+  return saveProject(path, tables);
+}
+
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables) {
 #ifdef SIGXFSZ
   // Past a file size limit a write should fail and be reported, not kill
   // the process and leave the temporary file behind.
@@ -83,7 +88,7 @@ bool saveProject(const std::string& path, const SpectrumTable& table, std::strin
   if (fd < 0) return false;
 
   FileSink sink(fd);
-  bool written = writeProject(sink, table, windowLabel);
+  bool written = writeProject(sink, tables);
   bool closed = closeFile(fd) == 0;
   std::error_code ec;
   if (written && closed) {

@@ -1,9 +1,11 @@
 // Putting the project on disk: whole or not at all.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "project/project_writer.h"
 #include "spectrum/spectrum_table.h"
 
 namespace kanwand {
@@ -12,6 +14,8 @@ namespace kanwand {
 // is complete and closed, renames it over `path`. On any failure the
 // temporary file is removed and a file already at `path` stays as it was.
 // Returns false on failure.
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables);
+// The project of a measurement file (writeProject's one-table form).
 bool saveProject(const std::string& path, const SpectrumTable& table, std::string_view windowLabel);
 
 // Whether the two names denote one file: equal names, or two names of an

@@ -9,11 +9,11 @@ namespace kanwand {
 
 namespace {
 
-constexpr std::string_view kHead =
+constexpr std::string_view kFileHead =
     "QtiPlot 0.8.6 project file \r\n"
-    "<windows>\t1\r\n"
-    "<table>\r\n"
-    "Tabelle1\t";
+    "<windows>\t";
+
+constexpr std::string_view kTableName = "<table>\r\nTabelle";
 
 constexpr std::string_view kTableHead =
     "\t6\t14.08.2006 13:42:22\r\n"
@@ -23,14 +23,15 @@ constexpr std::string_view kTableHead =
     "<com>\r\n"
     "</com>\r\n"
     "ColType\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t\r\n"
-    "Comments\t\t\t\t\t\t\t\r\n"
-    "Windowlabel\t\t";
+    "Comments\t\t\t\t\t\t\t\r\n";
 
 constexpr std::string_view kDataHead = "\r\n<data>\r\n";
 
-constexpr std::string_view kTail =
+constexpr std::string_view kTableTail =
     "</data>\r\n"
-    "</table>\r\n"
+    "</table>\r\n";
+
+constexpr std::string_view kFileTail =
     "<log>\r\n"
     "</log>\r\n";
 
@@ -73,23 +74,12 @@ class Buffer {
 
 constexpr std::size_t kMaxRow = (SpectrumTable::kColumns + 1) * (kMaxNumberText + 1) + 2;
 
-}  // namespace
-
-std::string projectName(const std::string& sourceName) {
-  if (sourceName.size() < 3) return sourceName + ".qti";
-  std::string name = sourceName;
-  name.replace(name.size() - 3, 3, "qti");
-  return name;
+void appendInt(Buffer& buffer, std::int64_t value) {
+  buffer.commit(formatInt(buffer.reserve(kMaxNumberText), value));
 }
 
-bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel) {
-  Buffer buffer(out);
-  buffer.append(kHead);
-  buffer.commit(formatInt(buffer.reserve(kMaxNumberText), static_cast<std::int64_t>(table.rows())));
-  buffer.append(kTableHead);
-  buffer.append(windowLabel);
-  buffer.append(kDataHead);
-
+// One data row per channel: its index and the six columns.
+void writeRows(Buffer& buffer, const SpectrumTable& table) {
   auto columns = table.columns();
   for (std::size_t i = 0; i < table.rows(); ++i) {
     char* p = formatInt(buffer.reserve(kMaxRow), static_cast<std::int64_t>(i));
@@ -101,8 +91,60 @@ bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view wi
     *p++ = '\n';
     buffer.commit(p);
   }
-  buffer.append(kTail);
+}
+
+// One table window, "Tabelle<number>", from its opening tag to its closing
+// one.
+void writeTable(Buffer& buffer, std::size_t number, const SpectrumTable& table,
+                std::string_view labelLine) {
+  buffer.append(kTableName);
+  appendInt(buffer, static_cast<std::int64_t>(number));
+  buffer.append("\t");
+  appendInt(buffer, static_cast<std::int64_t>(table.rows()));
+  buffer.append(kTableHead);
+  buffer.append(labelLine);
+  buffer.append(kDataHead);
+  writeRows(buffer, table);
+  buffer.append(kTableTail);
+}
+
+}  // namespace
+
+std::string projectName(const std::string& sourceName) {
+  if (sourceName.size() < 3) return sourceName + ".qti";
+  std::string name = sourceName;
+  name.replace(name.size() - 3, 3, "qti");
+  return name;
+}
+
+std::string windowLabelLine(std::string_view invocation) {
+  return "Windowlabel\t\t" + std::string(invocation);
+}
+
+std::string vamasLabelLine(std::string_view label) {
+  std::string line = "WindowLabel\t";
+  for (char c : label) {
+    if (c != '\t' && c != '\r' && c != '\n') line += c;
+  }
+  line += "\t2";
+  return line;
+}
+
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables) {
+  Buffer buffer(out);
+  buffer.append(kFileHead);
+  appendInt(buffer, static_cast<std::int64_t>(tables.size()));
+  buffer.append("\r\n");
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    writeTable(buffer, i + 1, *tables[i].table, tables[i].labelLine);
+  }
+  buffer.append(kFileTail);
   return buffer.flush();
+}
+
+bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel) {
+  const ProjectTable tables[] = {{&table, windowLabelLine(windowLabel)}};
+  return writeProject(out, tables);
 }
 
 }  // namespace kanwand

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,28 @@ class StringSink : public ByteSink {
 // of fewer than three characters gets ".qti" appended.
 std::string projectName(const std::string& sourceName);
 
-// Writes the whole project: the fixed template around one data row per
-// channel, CR LF line ends, the window label naming the tool as invoked.
-// Returns false when the sink failed.
+// One table window of a project and its window label line (without the
+// line end).
+struct ProjectTable {
+  const SpectrumTable* table;
+  std::string labelLine;
+};
+
+// Writes the whole project: the tables in order, named Tabelle1, Tabelle2,
+// ..., each the fixed template around one data row per channel; CR LF line
+// ends. Returns false when the sink failed.
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables);
+
+// The project of a measurement file: its one table, the window label naming
+// the tool as invoked.
 bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel);
+
+// The window label line of the project of a measurement file: the tool's
+// name as invoked.
+std::string windowLabelLine(std::string_view invocation);
+
+// The window label line of a table that shows the spectrum `label`; TAB, CR
+// and LF are left out of the label, so that it stays one field of one line.
+std::string vamasLabelLine(std::string_view label);
 
 }  // namespace kanwand

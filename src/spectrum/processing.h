@@ -11,4 +11,8 @@ namespace kanwand {
 // last channel. Needs at least five channels.
 SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, float endEnergy);
 
+// The same for a spectrum whose energies are given, one per channel, in any
+// order; they become the eV column as they are.
+SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies);
+
 }  // namespace kanwand

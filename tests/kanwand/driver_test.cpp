@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../measurement/vamas_text.h"
 #include "../temp_dir.h"
+#include "measurement/line_reader.h"
+#include "project/project_writer.h"
+#include "spectrum/processing.h"
 
 namespace kanwand {
 namespace {
@@ -195,6 +199,112 @@ TEST(Driver, SampleMatchesGoldenProject) {
   std::string shown = r.out;
   shown.replace(shown.find(dir.file("probe.VIR")), dir.file("probe.VIR").size(), "probe.VIR");
   EXPECT_EQ(shown, readFile(KANWAND_SOURCE_DIR "/tests/golden/probe.report"));
+}
+
+std::string blockReport(const std::string& name, const std::string& id, const std::string& sample,
+                        const std::string& range, const std::string& date) {
+  const std::string rule(60, '-');
+  return rule + "\n" + "In der Datei " + name + " sind folgende Messdaten enthalten:\n" +
+         "               " + id + "\n" + "               " + sample + "\n" + "Es wurden " + range + ".\n" +
+         "Messung erfolgte am " + date + "\n" + rule + "\n";
+}
+
+// Two blocks: the second one named by species and transition, its energies
+// falling, its date unknown.
+testing::File twoBlocks() {
+  testing::File file;
+  testing::Block second;
+  second.id = "None";
+  second.sample = "Probe 8";
+  second.species = "O";
+  second.transition = "1s";
+  second.year = "0";
+  second.start = "540";
+  second.increment = "-0.25";
+  second.values = {"5", "6", "7", "8", "9", "10", "11"};
+  file.blocks.push_back(second);
+  return file;
+}
+
+TEST(Driver, ConvertsVamas) {
+  TempDir dir;
+  const std::string source = dir.file("daten.vms");
+  writeFile(source, "\r\n" + testing::text(testing::lines(twoBlocks())));
+  Outcome r = run({"kanwand", source});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
+                               "6 Kan\xE4" "le gemessen zwischen 280 eV und 282.5 eV", "15.12.2026") +
+                       blockReport(source, "None", "Probe 8",
+                                   "7 Kan\xE4" "le gemessen zwischen 540 eV und 538.5 eV", "unbekannt"));
+  EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
+
+  // One table per block, each computed like that of a measurement file.
+  SpectrumTable first = computeSpectrum({10, 20, 30, 40, 50, 60}, {280, 280.5, 281, 281.5, 282, 282.5});
+  SpectrumTable second = computeSpectrum({5, 6, 7, 8, 9, 10, 11}, {540, 539.75, 539.5, 539.25, 539, 538.75, 538.5});
+  const ProjectTable tables[] = {{&first, "WindowLabel\tC 1s Region\t2"}, {&second, "WindowLabel\tO 1s\t2"}};
+  StringSink expected;
+  ASSERT_TRUE(writeProject(expected, tables));
+  std::string project = readFile(dir.file("daten.qti"));
+  EXPECT_TRUE(project == expected.text) << project;
+  EXPECT_NE(project.find("<windows>\t2\r\n<table>\r\nTabelle1\t6\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("</table>\r\n<table>\r\nTabelle2\t7\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\n6\t538.5\t11\t"), std::string::npos);
+
+  // Detected by content, whatever the name.
+  writeFile(dir.file("daten.VIR"), readFile(source));
+  Outcome renamed = run({"kanwand", dir.file("daten")});
+  EXPECT_EQ(renamed.status, 0);
+  EXPECT_EQ(readFile(dir.file("daten.qti")), project);
+}
+
+TEST(Driver, VamasFailures) {
+  TempDir dir;
+  const std::string source = dir.file("daten.vms");
+  const std::string older = "older project";
+  std::vector<std::string> broken = testing::lines(twoBlocks());
+  broken[5] = "zwei";  // line 6, the count of comment lines
+  testing::File aes = twoBlocks();
+  aes.blocks[1].technique = "AES diff";
+  testing::File sdp;
+  sdp.mode = "SDP";
+  testing::File small = twoBlocks();
+  small.blocks[1].values = {"1", "2", "3", "4"};
+  testing::File none;
+  none.blocks.clear();
+
+  struct Case {
+    std::string bytes;
+    bool reported;
+    std::string err;
+  };
+  const Case cases[] = {
+      {testing::text(broken), false, " ist keine lesbare VAMAS-Datei (Zeile 6).\n"},
+      {testing::text(testing::lines(aes)), false,
+       " enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (Technik AES diff).\n"},
+      {testing::text(testing::lines(sdp)), false,
+       " enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (Modus SDP).\n"},
+      {testing::text(testing::lines(small)), true, " enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).\n"},
+      // No blocks, so no report.
+      {testing::text(testing::lines(none)), false, " enth\xE4" "lt zu wenige Kan\xE4" "le (0, mindestens 5).\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    writeFile(source, c.bytes);
+    writeFile(dir.file("daten.qti"), older);
+    Outcome r = run({"kanwand", source});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Die Datei " + source + c.err);
+    EXPECT_EQ(!r.out.empty(), c.reported) << r.out;
+    EXPECT_EQ(readFile(dir.file("daten.qti")), older);
+    EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
+  }
+
+  // A VAMAS file named like its project.
+  writeFile(dir.file("daten.qti"), testing::text(testing::lines(twoBlocks())));
+  Outcome same = run({"kanwand", dir.file("daten.qti")});
+  EXPECT_EQ(same.status, 2);
+  EXPECT_EQ(same.err, "Die Projektdatei " + dir.file("daten.qti") + " w\xFC" "rde die Quelldatei \xFC" "berschreiben.\n");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "../measurement/vamas_text.h"
 #include "../temp_dir.h"
 
 extern char** environ;
@@ -373,6 +374,56 @@ TEST(Process, DeclaredCountTooLargeAllocatesNothing) {
     EXPECT_LT(r.peakKiB, kSmallPeakKiB);
   }
   EXPECT_EQ(dir.listing(), "probe.VIR\n");
+}
+
+// A VAMAS block that declares 10^12 values and holds six: the values are
+// kept as they come, nothing is set aside for the declared ones.
+TEST(Process, VamasDeclaredValuesAllocateNothing) {
+  TempDir dir;
+  std::vector<std::string> lines = kanwand::testing::lines(kanwand::testing::File());
+  const std::size_t count = lines.size() - 10;  // before min, max, 6 values, end
+  ASSERT_EQ(lines[count], "6");
+  lines[count] = "1000000000000";
+  lines.pop_back();
+  writeFile(dir.file("daten.vms"), kanwand::testing::text(lines));
+  Invocation call({"daten.vms"});
+  call.limitMemory = true;
+  Outcome r = runTool(dir.path(), call);
+  ASSERT_TRUE(r.exited()) << r.how() << "\n" << r.err;
+  EXPECT_EQ(r.status(), 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Die Datei daten.vms ist keine lesbare VAMAS-Datei (Zeile " +
+                       std::to_string(lines.size() + 1) + ").\n");
+  if (kMeasuresMemory) {
+    EXPECT_GT(r.peakKiB, 0);
+    EXPECT_LT(r.peakKiB, kSmallPeakKiB);
+  }
+  EXPECT_EQ(dir.listing(), "daten.vms\n");
+}
+
+// A VAMAS comment line of a gigabyte (a hole of zero bytes) breaks the file
+// at that line, and is not held in memory.
+TEST(Process, VamasGigabyteLineBreaksTheFile) {
+  TempDir dir;
+  const std::string head = std::string(kanwand::kVamasFormatLine) + "\r\nI\r\nG\r\nB\r\nV\r\n1\r\n";
+  {
+    int fd = ::open(dir.file("daten.vms").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 30), 0);
+    ::close(fd);
+  }
+  Invocation call({"daten.vms"});
+  call.limitMemory = true;
+  Outcome r = runTool(dir.path(), call);
+  ASSERT_TRUE(r.exited()) << r.how() << "\n" << r.err;
+  EXPECT_EQ(r.status(), 2);
+  EXPECT_EQ(r.err, "Die Datei daten.vms ist keine lesbare VAMAS-Datei (Zeile 7).\n");
+  if (kMeasuresMemory) {
+    EXPECT_GT(r.peakKiB, 0);
+    EXPECT_LT(r.peakKiB, kSmallPeakKiB);
+  }
+  EXPECT_EQ(dir.listing(), "daten.vms\n");
 }
 
 // A gigabyte without a line end: 4096 digits, the rest a hole of zero bytes.

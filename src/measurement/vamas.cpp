@@ -1,0 +1,304 @@
+#include "measurement/vamas.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <utility>
+
+#include "base/numeric.h"
+
+namespace kanwand {
+
+namespace {
+
+constexpr std::size_t kDetectWindow = std::size_t{1} << 16;
+constexpr std::string_view kEndOfExperiment = "end of experiment";
+constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A whole line holding one decimal number, blanks around it allowed (PHI
+// pads its lines). No infinities or NaN by name, no hexadecimal numbers.
+bool parseReal(std::string_view text, double& value) {
+  text = trim(text);
+  std::string_view digits = text;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return false;
+  // from_chars takes a minus sign but no plus sign.
+  std::string_view token = text[0] == '+' ? digits : text;
+  auto [ptr, ec] =
+      std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
+  return ec == std::errc() && ptr == token.data() + token.size();
+}
+
+bool parseInteger(std::string_view text, std::int64_t& value) {
+  text = trim(text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// Reads the lines of one file in order and remembers the first fault; once
+// one is found, every further read gives nothing and fails.
+class Lines {
+ public:
+  explicit Lines(LineReader& f) : f_(f) {}
+
+  bool ok() const { return error_.kind == VamasError::Kind::none; }
+  const VamasError& error() const { return error_; }
+  std::int64_t line() const { return line_; }
+
+  bool next(std::string_view& text) {
+    text = {};
+    if (!ok()) return false;
+    ++line_;
+    if (f_.readLongLine(text, kMaxVamasLine) != LineReader::LongLine::line) return broken();
+    return true;
+  }
+
+  std::string text() {
+    std::string_view line;
+    next(line);
+    return std::string(line);
+  }
+
+  // A keyword line, compared without the blanks around it.
+  std::string word() { return std::string(trim(text())); }
+
+  double real() {
+    std::string_view line;
+    double value = 0.0;
+    if (next(line) && !parseReal(line, value)) broken();
+    return value;
+  }
+
+  std::int64_t integer() {
+    std::string_view line;
+    std::int64_t value = 0;
+    if (next(line) && !parseInteger(line, value)) broken();
+    return value;
+  }
+
+  // An integer that counts something: never negative, and never more than
+  // a file could hold lines.
+  std::int64_t count() {
+    std::int64_t value = integer();
+    if (value < 0 || value > kMaxCount) broken();
+    return ok() ? value : 0;
+  }
+
+  void skip(std::int64_t lines) {
+    std::string_view line;
+    for (std::int64_t i = 0; i < lines && next(line); ++i) {
+    }
+  }
+
+  void reals(std::int64_t n) {
+    for (std::int64_t i = 0; i < n && ok(); ++i) real();
+  }
+
+  // The current line breaks the format.
+  bool broken() {
+    if (ok()) error_ = {VamasError::Kind::format, line_, {}};
+    return false;
+  }
+
+  void unsupported(std::string what) {
+    if (ok()) error_ = {VamasError::Kind::unsupported, line_, std::move(what)};
+  }
+
+ private:
+  LineReader& f_;
+  std::int64_t line_ = 0;
+  VamasError error_;
+};
+
+struct Header {
+  bool map = false;
+  bool regular = true;
+  std::int64_t variables = 0;
+  std::int64_t futureBlockEntries = 0;
+  std::int64_t blocks = 0;
+};
+
+Header readHeader(Lines& in) {
+  Header h;
+  std::string_view line;
+  // Blank lines before the format line occur in real files.
+  while (in.next(line) && trim(line).empty()) {
+  }
+  if (trim(line) != kVamasFormatLine) in.broken();
+  in.skip(4);  // institution, instrument, operator, experiment
+  in.skip(in.count());  // comment lines
+
+  std::string mode = in.word();
+  if (mode != "NORM" && mode != "MAP") in.unsupported("Modus " + mode);
+  h.map = mode == "MAP";
+  std::string scan = in.word();
+  if (scan != "REGULAR" && scan != "IRREGULAR") in.unsupported("Scanmodus " + scan);
+  h.regular = scan == "REGULAR";
+  in.skip(1);  // number of spectral regions, not reliable
+  if (h.map) in.reals(3);  // analysis positions, x and y coordinates of the map
+  h.variables = in.count();
+  in.skip(2 * h.variables);  // label and unit of each
+
+  std::int64_t inclusions = in.integer();
+  if (inclusions != 0) in.unsupported("Parameterliste " + std::to_string(inclusions));
+  in.reals(in.count());  // manually entered items
+  std::int64_t futureExperimentEntries = in.count();
+  h.futureBlockEntries = in.count();
+  in.skip(futureExperimentEntries);
+  h.blocks = in.count();
+  return h;
+}
+
+// Drops every kept value: the file holds more points than will be converted.
+void dropValues(VamasFile& file) {
+  file.valuesKept = false;
+  for (VamasBlock& block : file.blocks) {
+    std::vector<float>().swap(block.energies);
+    std::vector<float>().swap(block.counts);
+  }
+}
+
+void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoints) {
+  VamasBlock& b = file.blocks.emplace_back();
+  b.identifier = in.text();
+  // A file that announces more blocks than it holds.
+  if (in.ok() && trim(b.identifier) == kEndOfExperiment) in.broken();
+  b.sample = in.text();
+  b.year = in.integer();
+  b.month = in.integer();
+  b.day = in.integer();
+  in.reals(4);  // hours, minutes, seconds, hours ahead of GMT
+  in.skip(in.count());  // comment lines
+
+  std::string technique = in.word();
+  if (technique != "XPS" && technique != "UPS") in.unsupported("Technik " + technique);
+  if (h.map) in.reals(2);  // x and y coordinate
+  in.reals(h.variables);   // values of the experimental variables
+  in.skip(1);              // analysis source label
+  in.reals(4);             // source energy, strength, beam width x and y
+  if (h.map) in.reals(2);  // field of view x and y
+  in.reals(2);             // source polar angle and azimuth
+  in.skip(1);              // analyser mode
+  in.reals(1);             // pass energy
+  // Magnification, work function, target bias, analysis width x and y,
+  // take-off polar angle and azimuth.
+  in.reals(7);
+  b.species = in.text();
+  b.transition = in.text();
+  in.reals(1);  // particle charge
+
+  double start = 0.0;
+  double increment = 0.0;
+  if (h.regular) {
+    in.skip(2);  // abscissa label and units
+    start = in.real();
+    increment = in.real();
+  }
+  std::int64_t variables = in.count();
+  // IRREGULAR files give the abscissa as the first variable; the counts are
+  // the first variable after it.
+  std::int64_t countsVariable = h.regular ? 0 : 1;
+  if (in.ok() && variables <= countsVariable) in.broken();
+  in.skip(2 * variables);  // label and unit of each
+  in.skip(1);              // signal mode
+  in.reals(3);             // collection time, number of scans, time correction
+  in.reals(3);             // sample tilt, its azimuth, sample rotation
+  std::int64_t parameters = in.count();
+  for (std::int64_t i = 0; i < parameters && in.ok(); ++i) {
+    in.skip(2);  // label and unit
+    in.reals(1);
+  }
+  in.skip(h.futureBlockEntries);
+
+  std::int64_t values = in.count();
+  if (!in.ok()) return;
+  if (values % variables != 0) {
+    in.broken();
+    return;
+  }
+  b.points = values / variables;
+  in.skip(2 * variables);  // minimum and maximum of each, not reliable
+  if (!in.ok()) return;
+
+  if (file.valuesKept && b.points > maxPoints - file.totalPoints) dropValues(file);
+  bool keep = file.valuesKept;
+  // The vectors grow with the values read: a count the file declares but
+  // does not hold allocates nothing.
+  for (std::int64_t i = 0; i < b.points && in.ok(); ++i) {
+    for (std::int64_t v = 0; v < variables && in.ok(); ++v) {
+      double value = in.real();
+      if (v == countsVariable) {
+        if (keep) b.counts.push_back(narrow(value));
+      } else if (!h.regular && v == 0) {
+        float energy = narrow(value);
+        if (i == 0) b.firstEnergy = energy;
+        b.lastEnergy = energy;
+        if (keep) b.energies.push_back(energy);
+      }
+    }
+  }
+  if (!in.ok()) return;
+  // Only now are the points known to be there.
+  file.totalPoints += b.points;
+  if (!h.regular || b.points == 0) return;
+  b.firstEnergy = narrow(start);
+  b.lastEnergy = narrow(start + static_cast<double>(b.points - 1) * increment);
+  if (keep) {
+    b.energies.resize(static_cast<std::size_t>(b.points));
+    for (std::size_t i = 0; i < b.energies.size(); ++i) {
+      b.energies[i] = narrow(start + static_cast<double>(i) * increment);
+    }
+  }
+}
+
+}  // namespace
+
+bool looksLikeVamas(LineReader& f) {
+  std::string_view bytes = f.peek(kDetectWindow);
+  while (!bytes.empty()) {
+    std::size_t eol = bytes.find('\n');
+    // A line cut off by the window is not known whole.
+    if (eol == std::string_view::npos && bytes.size() == kDetectWindow) return false;
+    // As the reader sees it: up to a zero byte, blanks around it dropped.
+    std::string_view line = bytes.substr(0, eol);
+    line = trim(line.substr(0, line.find('\0')));
+    if (!line.empty()) return line == kVamasFormatLine;
+    if (eol == std::string_view::npos) break;
+    bytes.remove_prefix(eol + 1);
+  }
+  return false;
+}
+
+VamasFile readVamas(LineReader& f, std::int64_t maxPoints) {
+  VamasFile file;
+  Lines in(f);
+  Header h = readHeader(in);
+  for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
+  if (in.ok()) {
+    std::string_view line;
+    if (in.next(line) && trim(line) != kEndOfExperiment) in.broken();
+  }
+  file.error = in.error();
+  return file;
+}
+
+std::string blockLabel(const VamasBlock& block) {
+  std::string_view identifier = trim(block.identifier);
+  if (!identifier.empty() && identifier != "None") return block.identifier;
+  std::string_view species = trim(block.species);
+  std::string_view transition = trim(block.transition);
+  std::string label(species);
+  if (!label.empty() && !transition.empty()) label += ' ';
+  label += transition;
+  return label;
+}
+
+}  // namespace kanwand

@@ -1,0 +1,88 @@
+// Reading of VAMAS files, the standard exchange format of surface analysis
+// (ISO 14976), in which most spectrometers export their spectra.
+//
+// One value per line; what a line means depends on its position and on the
+// values before it. The file header names the experiment mode, the scan mode
+// and the experimental variables; then come the blocks, one spectrum each,
+// and the line "end of experiment". A block gives its abscissa either as a
+// start and an increment (REGULAR) or as the first of its corresponding
+// variables (IRREGULAR); the ordinate values follow point by point, the
+// variables of a point interleaved.
+//
+// Read are the experiment modes NORM and MAP, the scan modes REGULAR and
+// IRREGULAR and the techniques XPS and UPS, in files without a parameter
+// inclusion list (so that every block has every line). Of each block the
+// counts are the first corresponding variable that is not the abscissa.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "measurement/line_reader.h"
+#include "measurement/measurement.h"
+
+namespace kanwand {
+
+inline constexpr std::string_view kVamasFormatLine =
+    "VAMAS Surface Chemical Analysis Standard Data Transfer Format 1988 May 4";
+
+// Comment lines of real files run to a few hundred bytes; a line longer than
+// this breaks the file.
+inline constexpr std::size_t kMaxVamasLine = 65536;
+
+struct VamasBlock {
+  std::string identifier;
+  std::string sample;
+  std::int64_t year = 0;
+  std::int64_t month = 0;
+  std::int64_t day = 0;
+  std::string species;
+  std::string transition;
+  // Points of the spectrum: the ordinate values over the variables.
+  std::int64_t points = 0;
+  // The abscissa at the first and the last point (0 without points), known
+  // also when the values are not kept.
+  float firstEnergy = 0.0f;
+  float lastEnergy = 0.0f;
+  // One value per point, in file order; both empty when not kept.
+  std::vector<float> energies;
+  std::vector<float> counts;
+};
+
+struct VamasError {
+  enum class Kind { none, format, unsupported };
+  Kind kind = Kind::none;
+  // format: the line (counted from 1) that is missing or wrong.
+  std::int64_t line = 0;
+  // unsupported: what cannot be converted, in German ("Modus SDP").
+  std::string what;
+};
+
+struct VamasFile {
+  std::vector<VamasBlock> blocks;
+  // Points of all blocks together.
+  std::int64_t totalPoints = 0;
+  // False when the points passed the limit given to readVamas: then no
+  // block keeps its values.
+  bool valuesKept = true;
+  // Where the error is set, the blocks are incomplete and of no use.
+  VamasError error;
+};
+
+// Whether the first line that is not blank is the VAMAS format line. Looks
+// at the first 64 KiB without taking anything from the reader.
+bool looksLikeVamas(LineReader& f);
+
+// Reads a whole VAMAS file from its beginning. Values are kept only while
+// the points of all blocks stay within maxPoints, and memory grows with the
+// values actually read, never with a count the file declares.
+VamasFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
+
+// The name of a block's spectrum: its identifier, or its species and
+// transition where the identifier is empty or "None".
+std::string blockLabel(const VamasBlock& block);
+
+}  // namespace kanwand

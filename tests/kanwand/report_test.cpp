@@ -1,0 +1,51 @@
+#include "kanwand/report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kanwand {
+namespace {
+
+TEST(DateText, DayMonthYearOrUnknown) {
+  struct Case {
+    std::int64_t year, month, day;
+    std::string text;
+  };
+  const Case cases[] = {
+      {2026, 12, 15, "15.12.2026"},
+      {2019, 1, 2, "02.01.2019"},
+      {999, 10, 31, "31.10.0999"},
+      {12345, 13, 32, "32.13.12345"},  // shown as the file has it
+      {0, 8, 24, "unbekannt"},
+      {2023, 0, 24, "unbekannt"},
+      {2023, 8, -1, "unbekannt"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dateText(c.year, c.month, c.day), c.text);
+}
+
+TEST(VamasMessages, Texts) {
+  EXPECT_EQ(vamasError("a.vms", {VamasError::Kind::format, 17, {}}),
+            "Die Datei a.vms ist keine lesbare VAMAS-Datei (Zeile 17).");
+  EXPECT_EQ(vamasError("a.vms", {VamasError::Kind::unsupported, 9, "Technik AES\tdiff\r"}),
+            "Die Datei a.vms enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (Technik AESdiff).");
+
+  // The first block of too few points, else the points of all blocks.
+  VamasFile file;
+  file.blocks.resize(3);
+  file.blocks[0].points = 60000000;
+  file.blocks[1].points = 40000001;
+  file.blocks[2].points = 4;
+  file.totalPoints = 100000005;
+  EXPECT_EQ(channelCountError("a.vms", file), "Die Datei a.vms enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).");
+  file.blocks[2].points = 5;
+  file.totalPoints = 100000006;
+  EXPECT_EQ(channelCountError("a.vms", file),
+            "Die Datei a.vms enth\xE4" "lt zu viele Kan\xE4" "le (100000006, h\xF6" "chstens 100000000).");
+  file.blocks[1].points = 40000000;
+  file.totalPoints = 100000000;
+  EXPECT_EQ(channelCountError("a.vms", file), "");
+}
+
+}  // namespace
+}  // namespace kanwand

@@ -1,0 +1,409 @@
+#include "measurement/vamas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "vamas_text.h"
+#include "base/numeric.h"
+
+namespace kanwand {
+namespace {
+
+using testing::readFile;
+using testing::Block;
+using testing::File;
+using testing::lines;
+using testing::text;
+
+const std::string kFormat(kVamasFormatLine);
+
+VamasFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannels) {
+  LineReader f(bytes);
+  return readVamas(f, maxPoints);
+}
+
+// The number of the first line equal to `content`, counted from 1.
+std::int64_t lineOf(const std::vector<std::string>& l, const std::string& content) {
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i] == content) return static_cast<std::int64_t>(i + 1);
+  }
+  ADD_FAILURE() << "no line " << content;
+  return 0;
+}
+
+std::string realFile(const std::string& name) {
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
+}
+
+std::vector<std::string> splitCrlf(const std::string& bytes) {
+  std::vector<std::string> l;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    l.push_back(bytes.substr(start, end - start));
+  }
+  return l;
+}
+
+TEST(LooksLikeVamas, FirstNonBlankLineDecides) {
+  struct Case {
+    std::string bytes;
+    bool vamas;
+  };
+  const Case cases[] = {
+      {kFormat + "\r\nInstitut\r\n", true},
+      {kFormat, true},
+      {"\r\n\n  \t\r\n" + kFormat + " \r\n", true},
+      {"  " + kFormat + "\n", true},
+      {"", false},
+      {"\r\n\r\n", false},
+      {"401\r\n" + kFormat + "\r\n", false},
+      {"x" + kFormat + "\r\n", false},
+      {kFormat.substr(0, kFormat.size() - 1) + "\r\n", false},
+      {kFormat + " 2\r\n", false},
+      {"\x1A" + kFormat, false},
+      // Blank lines beyond the window hide the format line.
+      {std::string(70000, '\n') + kFormat, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 80));
+    LineReader f(c.bytes);
+    EXPECT_EQ(looksLikeVamas(f), c.vamas);
+    // Nothing is taken: the first line is still there.
+    EXPECT_EQ(f.readLine(), c.bytes.substr(0, std::min(c.bytes.find_first_of("\r\n\x1A"), std::size_t{255})));
+  }
+}
+
+TEST(ReadVamas, RegularBlocks) {
+  File file;
+  Block second;
+  second.id = "None";
+  second.sample = "";
+  second.species = "O";
+  second.transition = "1s ";
+  second.start = "540.1";
+  second.increment = "-0.1";
+  second.variables = 2;  // counts, then a transmission
+  second.values = {"1", "9", "2", "9", "3", "9", "4", "9", "5.5", "9"};
+  file.blocks.push_back(second);
+
+  for (const char* eol : {"\r\n", "\n"}) {
+    SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
+    VamasFile v = read("\r\n\r\n" + text(lines(file), eol));
+    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+    ASSERT_EQ(v.blocks.size(), 2u);
+    EXPECT_EQ(v.totalPoints, 11);
+    EXPECT_TRUE(v.valuesKept);
+
+    const VamasBlock& a = v.blocks[0];
+    EXPECT_EQ(a.identifier, "C 1s Region");
+    EXPECT_EQ(a.sample, "Probe 7");
+    EXPECT_EQ(a.year * 10000 + a.month * 100 + a.day, 20261215);
+    EXPECT_EQ(a.points, 6);
+    EXPECT_EQ(a.energies, (std::vector<float>{280, 280.5, 281, 281.5, 282, 282.5}));
+    EXPECT_EQ(a.counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(a.firstEnergy, 280.0f);
+    EXPECT_EQ(a.lastEnergy, 282.5f);
+    EXPECT_EQ(blockLabel(a), "C 1s Region");
+
+    // Start plus i times the increment in double, each rounded to float:
+    // the file's energies run downwards as written.
+    const VamasBlock& b = v.blocks[1];
+    EXPECT_EQ(b.points, 5);
+    ASSERT_EQ(b.energies.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(b.energies[i], narrow(540.1 + static_cast<double>(i) * -0.1)) << i;
+    }
+    EXPECT_EQ(b.firstEnergy, b.energies[0]);
+    EXPECT_EQ(b.lastEnergy, b.energies[4]);
+    EXPECT_EQ(b.counts, (std::vector<float>{1, 2, 3, 4, 5.5}));
+    EXPECT_EQ(blockLabel(b), "O 1s");
+  }
+}
+
+TEST(ReadVamas, IrregularAndMapFiles) {
+  File irregular;
+  irregular.scan = "IRREGULAR";
+  irregular.blocks[0].variables = 3;  // abscissa, counts, transmission
+  irregular.blocks[0].values = {"100", "5", "0.5", "99.5", "6", "0.5", "99.75", "7", "0.5",
+                                "98", "8", "0.5", "97", "1e+037", "0.5"};
+  VamasFile v = read(text(lines(irregular)));
+  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.blocks.size(), 1u);
+  EXPECT_EQ(v.blocks[0].energies, (std::vector<float>{100, 99.5, 99.75, 98, 97}));
+  EXPECT_EQ(v.blocks[0].counts, (std::vector<float>{5, 6, 7, 8, 1e37f}));
+  EXPECT_EQ(v.blocks[0].firstEnergy, 100.0f);
+  EXPECT_EQ(v.blocks[0].lastEnergy, 97.0f);
+
+  File map;
+  map.mode = "MAP";
+  map.blocks.push_back(Block());
+  v = read(text(lines(map)));
+  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.blocks.size(), 2u);
+  EXPECT_EQ(v.blocks[1].counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+
+  File ups;
+  ups.blocks[0].technique = "UPS ";
+  EXPECT_EQ(read(text(lines(ups))).error.kind, VamasError::Kind::none);
+}
+
+TEST(ReadVamas, LongLines) {
+  std::vector<std::string> l = lines(File());
+  l[6] = std::string(kMaxVamasLine, 'k');
+  VamasFile v = read(text(l));
+  EXPECT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+  l[6] += "k";
+  v = read(text(l));
+  EXPECT_EQ(v.error.kind, VamasError::Kind::format);
+  EXPECT_EQ(v.error.line, 7);
+}
+
+TEST(ReadVamas, Refusals) {
+  struct Case {
+    std::string line;  // the line to replace
+    std::string by;
+    std::string what;
+  };
+  const Case cases[] = {
+      {"NORM", "SDP", "Modus SDP"},
+      {"NORM", "MAPDP", "Modus MAPDP"},
+      {"NORM", "norm", "Modus norm"},
+      {"REGULAR", "MAPPING", "Scanmodus MAPPING"},
+      {"XPS", "AES diff", "Technik AES diff"},
+      {"XPS", "SIMS\r", "Technik SIMS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    std::vector<std::string> l = lines(File());
+    std::int64_t at = lineOf(l, c.line);
+    l[static_cast<std::size_t>(at - 1)] = c.by;
+    VamasFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, VamasError::Kind::unsupported);
+    EXPECT_EQ(v.error.what, c.what);
+  }
+  File listed;
+  listed.inclusions = "-2";
+  VamasFile v = read(text(lines(listed)));
+  EXPECT_EQ(v.error.kind, VamasError::Kind::unsupported);
+  EXPECT_EQ(v.error.what, "Parameterliste -2");
+}
+
+TEST(ReadVamas, BrokenFormat) {
+  const std::vector<std::string> good = lines(File());
+  const std::int64_t values = lineOf(good, "6");  // number of ordinate values
+  const std::int64_t variables = lineOf(good, "pulse counting") - 3;
+  const std::int64_t blocks = lineOf(good, "C 1s Region") - 1;
+  const std::int64_t end = static_cast<std::int64_t>(good.size());
+  struct Case {
+    std::int64_t line;  // the line to replace
+    std::string by;
+    std::int64_t error;  // the line the error names
+  };
+  const Case cases[] = {
+      {1, "VAMAS", 1},
+      {6, "zwei", 6},                       // a count that is text
+      {6, "-1", 6},                         // or negative
+      {6, "2.0", 6},                        // or not whole
+      {6, "1000000", end + 1},              // more comment lines than the file has
+      {6, "281474976710657", 6},            // more than any file could hold
+      {blocks, "2", end},                   // more blocks than the file has
+      {blocks, "0", blocks + 1},            // fewer
+      {blocks + 3, "2026x", blocks + 3},    // the year
+      {blocks + 6, "", blocks + 6},         // an unused number
+      {variables, "0", variables},          // no counts
+      {values, "7", end},                   // "end of experiment" read as a value
+      {values, "1000000000000", end},       // values the file does not hold
+      {values + 3, "2O", values + 3},       // a value
+      {values + 3, "inf", values + 3},
+      {values + 3, "0x10", values + 3},
+      {values + 3, "1e400", values + 3},
+      {end, "end", end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by + " at " + std::to_string(c.line));
+    std::vector<std::string> l = good;
+    l[static_cast<std::size_t>(c.line - 1)] = c.by;
+    VamasFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, VamasError::Kind::format);
+    EXPECT_EQ(v.error.line, c.error);
+  }
+
+  // Two variables, five values.
+  File pairs;
+  pairs.blocks[0].variables = 2;
+  pairs.blocks[0].values = {"1", "2", "3", "4", "5"};
+  std::vector<std::string> l = lines(pairs);
+  VamasFile odd = read(text(l));
+  EXPECT_EQ(odd.error.kind, VamasError::Kind::format);
+  // Before the count: "end of experiment", the five values and two pairs
+  // of minimum and maximum.
+  EXPECT_EQ(l[l.size() - 11], "5");
+  EXPECT_EQ(odd.error.line, static_cast<std::int64_t>(l.size()) - 10);
+
+  // Lines after "end of experiment" are not read; a missing line end on the
+  // last line is fine.
+  std::string t = text(good);
+  EXPECT_EQ(read(t + "Rest\r\n").error.kind, VamasError::Kind::none);
+  EXPECT_EQ(read(t.substr(0, t.size() - 2)).error.kind, VamasError::Kind::none);
+  // A file cut after any line misses the next one.
+  for (std::int64_t kept : {std::int64_t{0}, std::int64_t{1}, blocks, values, end - 1}) {
+    std::vector<std::string> cut(good.begin(), good.begin() + kept);
+    VamasFile v = read(text(cut));
+    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;
+    EXPECT_EQ(v.error.line, kept + 1) << kept;
+  }
+}
+
+TEST(ReadVamas, KeepsNoValuesPastTheLimit) {
+  File file;
+  file.blocks.push_back(Block());
+  file.blocks.push_back(Block());
+  file.blocks[2].start = "600";
+  file.blocks[2].increment = "-2";
+  const std::string t = text(lines(file));
+  VamasFile v = read(t, 12);
+  ASSERT_EQ(v.error.kind, VamasError::Kind::none);
+  EXPECT_EQ(v.totalPoints, 18);
+  EXPECT_FALSE(v.valuesKept);
+  for (const VamasBlock& b : v.blocks) {
+    EXPECT_TRUE(b.counts.empty() && b.energies.empty());
+    EXPECT_EQ(b.points, 6);
+  }
+  EXPECT_EQ(v.blocks[2].firstEnergy, 600.0f);
+  EXPECT_EQ(v.blocks[2].lastEnergy, 590.0f);
+
+  v = read(t, 18);
+  EXPECT_TRUE(v.valuesKept);
+  EXPECT_EQ(v.blocks[2].counts.size(), 6u);
+}
+
+TEST(BlockLabel, IdentifierOrSpeciesAndTransition) {
+  struct Case {
+    std::string identifier, species, transition, label;
+  };
+  const Case cases[] = {
+      {"Survey", "C", "1s", "Survey"},
+      {"Block No.1 ", "C", "1s", "Block No.1 "},
+      {"", "C", "1s", "C 1s"},
+      {" None", "Fe", "2p3/2", "Fe 2p3/2"},
+      {"None", "", "", ""},
+      {"", "Fe", "", "Fe"},
+      {"", "", "2p", "2p"},
+      {"none", "C", "1s", "none"},
+  };
+  for (const Case& c : cases) {
+    VamasBlock b;
+    b.identifier = c.identifier;
+    b.species = c.species;
+    b.transition = c.transition;
+    EXPECT_EQ(blockLabel(b), c.label) << c.identifier;
+  }
+}
+
+// The real files: what each holds, and the refusal of the AES spectrum.
+TEST(ReadVamas, RealFiles) {
+  struct Case {
+    std::string name;
+    std::vector<std::int64_t> points;
+  };
+  const Case cases[] = {
+      {"kratos_0-150W.vms", {1206, 601, 251, 301, 251}},
+      {"omicron-eis_xps.vms", {8201, 321, 941, 541}},
+      {"phi-multipak.npl", {601, 601, 501, 401, 401}},
+      {"specs-prodigy_regular.vms", {1351}},
+      {"specs-prodigy_irregular.vms", {1351}},
+      {"specs-prodigy_FeO_analyzed.vms", {1121}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = realFile(c.name);
+    LineReader f(bytes);
+    ASSERT_TRUE(looksLikeVamas(f));
+    VamasFile v = readVamas(f);
+    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+    std::vector<std::int64_t> points;
+    for (const VamasBlock& b : v.blocks) {
+      points.push_back(b.points);
+      EXPECT_EQ(b.counts.size(), static_cast<std::size_t>(b.points));
+      EXPECT_EQ(b.energies.size(), static_cast<std::size_t>(b.points));
+    }
+    EXPECT_EQ(points, c.points);
+  }
+
+  VamasFile aes = read(realFile("staib_aes.vms"));
+  EXPECT_EQ(aes.error.kind, VamasError::Kind::unsupported);
+  EXPECT_EQ(aes.error.what, "Technik AES diff");
+}
+
+// The same survey as REGULAR counts and as IRREGULAR counts per second
+// (0.1 s per point): the same energies, ten times the values. The file's
+// decimals are exactly ten times the others (1559.87 and 15598.7); as
+// floats, the nearest float to the one value and ten times the nearest
+// float to the other differ by at most one unit in the last place.
+TEST(ReadVamas, RegularAndIrregularSpecsPair) {
+  VamasFile regular = read(realFile("specs-prodigy_regular.vms"));
+  VamasFile irregular = read(realFile("specs-prodigy_irregular.vms"));
+  ASSERT_EQ(regular.error.kind, VamasError::Kind::none);
+  ASSERT_EQ(irregular.error.kind, VamasError::Kind::none);
+  ASSERT_EQ(regular.blocks.size(), 1u);
+  ASSERT_EQ(irregular.blocks.size(), 1u);
+  const VamasBlock& r = regular.blocks[0];
+  const VamasBlock& q = irregular.blocks[0];
+  ASSERT_EQ(r.points, q.points);
+  EXPECT_EQ(r.energies, q.energies);
+  for (std::size_t i = 0; i < r.counts.size(); ++i) {
+    float tenfold = narrow(10.0 * r.counts[i]);
+    ASSERT_TRUE(q.counts[i] == tenfold || q.counts[i] == std::nextafter(tenfold, 0.0f) ||
+                q.counts[i] == std::nextafter(tenfold, 2 * tenfold))
+        << i << ": " << q.counts[i] << " " << r.counts[i];
+  }
+  EXPECT_EQ(q.year, 0);  // "unbekannt" in the report
+}
+
+// Broken copies of a real file: cut short, a number made text, a block
+// count raised. The error names the line.
+TEST(ReadVamas, BrokenRealFile) {
+  const std::vector<std::string> good = splitCrlf(realFile("kratos_0-150W.vms"));
+  ASSERT_EQ(read(text(good)).error.kind, VamasError::Kind::none);
+  const std::int64_t blocks = lineOf(good, "wide") - 1;
+  ASSERT_EQ(good[static_cast<std::size_t>(blocks - 1)], "5");
+  const std::int64_t end = static_cast<std::int64_t>(good.size());
+  ASSERT_EQ(good.back(), "end of experiment");
+
+  for (std::int64_t kept : {std::int64_t{2}, std::int64_t{3}, std::int64_t{40}, blocks, blocks + 60,
+                            std::int64_t{1300}, std::int64_t{3000}, end - 1}) {
+    std::vector<std::string> cut(good.begin(), good.begin() + kept);
+    VamasFile v = read(text(cut));
+    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;
+    EXPECT_EQ(v.error.line, kept + 1) << kept;
+  }
+
+  struct Case {
+    std::int64_t line;
+    std::string by;
+    std::int64_t error;
+  };
+  const Case cases[] = {
+      {blocks, "6", end},     // "end of experiment" stands where a block starts
+      {blocks, "4", lineOf(good, "W 4f")},  // a block where "end of experiment" is due
+      {3000, "2106,5", 3000},
+      {blocks + 10, "sieben", blocks + 10},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> l = good;
+    l[static_cast<std::size_t>(c.line - 1)] = c.by;
+    VamasFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << c.by;
+    EXPECT_EQ(v.error.line, c.error) << c.by;
+  }
+}
+
+}  // namespace
+}  // namespace kanwand

@@ -1,0 +1,64 @@
+// Small VAMAS files for the tests, built line by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "measurement/vamas.h"
+
+namespace kanwand::testing {
+
+// One block of a small VAMAS file, as text lines.
+struct Block {
+  std::string id = "C 1s Region";
+  std::string sample = "Probe 7";
+  std::string year = "2026", month = "12", day = "15";
+  std::string technique = "XPS";
+  std::string species = "C", transition = "1s";
+  std::string start = "280", increment = "0.5";  // REGULAR only
+  int variables = 1;
+  std::vector<std::string> values = {"10", "20", "30", "40", "50", "60"};
+};
+
+struct File {
+  std::string mode = "NORM";
+  std::string scan = "REGULAR";
+  std::string inclusions = "0";
+  std::vector<Block> blocks = {Block()};
+};
+
+inline std::vector<std::string> lines(const File& file) {
+  bool map = file.mode == "MAP";
+  std::vector<std::string> l = {std::string(kVamasFormatLine), "Institut", "Geraet", "Bediener", "Versuch 1",
+                                "2", "Kommentar 1", "", file.mode, file.scan, "1"};
+  if (map) l.insert(l.end(), {"1", "1", "1"});
+  l.insert(l.end(), {"1", "Temperatur", "K", file.inclusions, "0", "0", "0",
+                     std::to_string(file.blocks.size())});
+  for (const Block& b : file.blocks) {
+    l.insert(l.end(), {b.id, b.sample, b.year, b.month, b.day, "14", "5", "46", "1",
+                       "1", "Blockkommentar", b.technique});
+    if (map) l.insert(l.end(), {"0", "0"});
+    l.insert(l.end(), {"300", "Al", "1486.6", "1E37", "1e+037", "1E37"});
+    if (map) l.insert(l.end(), {"100", "100"});
+    l.insert(l.end(), {"45", "0", "FAT", "20", "1", "4.5", "0", "1E37", "1E37", "0", "0",
+                       b.species, b.transition, "-1"});
+    if (file.scan == "REGULAR") l.insert(l.end(), {"kinetic energy", "eV", b.start, b.increment});
+    l.push_back(std::to_string(b.variables));
+    for (int v = 0; v < b.variables; ++v) l.insert(l.end(), {"var" + std::to_string(v), "d"});
+    l.insert(l.end(), {"pulse counting", "0.1", "1", "70E-9", "0", "0", "0",
+                       "1", "ESCAPE DEPTH TYPE", "d", "1",
+                       std::to_string(b.values.size())});
+    for (int v = 0; v < b.variables; ++v) l.insert(l.end(), {"0", "1"});
+    l.insert(l.end(), b.values.begin(), b.values.end());
+  }
+  l.push_back("end of experiment");
+  return l;
+}
+
+inline std::string text(const std::vector<std::string>& l, const std::string& eol = "\r\n") {
+  std::string t;
+  for (const std::string& line : l) t += line + eol;
+  return t;
+}
+
+}  // namespace kanwand::testing

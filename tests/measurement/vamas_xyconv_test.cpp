@@ -1,0 +1,126 @@
+// The VAMAS conversion against xyconv (Debian's libxy-bin), an independent
+// reader of REGULAR VAMAS files: for every block of every such sample file,
+// the eV and counts columns of its table equal xyconv's x and first y
+// column. xyconv prints six decimals, our columns are floats. (The project
+// file shows six significant digits, so the columns are compared before
+// they are written; the driver tests show that the project holds them.)
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "measurement/line_reader.h"
+#include "measurement/vamas.h"
+#include "spectrum/processing.h"
+
+namespace kanwand {
+namespace {
+
+using testing::readFile;
+
+struct Column2 {
+  std::vector<double> x;
+  std::vector<double> y;
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The first two fields of a TAB-separated row.
+void takeRow(const std::string& line, Column2& block) {
+  std::istringstream in(line);
+  std::string field;
+  std::getline(in, field, '\t');
+  block.x.push_back(std::strtod(field.c_str(), nullptr));
+  std::getline(in, field, '\t');
+  block.y.push_back(std::strtod(field.c_str(), nullptr));
+}
+
+// The eV and counts columns of every table, computed as the tool does.
+std::vector<Column2> ourTables(const std::string& bytes) {
+  LineReader f(bytes);
+  EXPECT_TRUE(looksLikeVamas(f));
+  VamasFile file = readVamas(f);
+  EXPECT_EQ(file.error.kind, VamasError::Kind::none) << file.error.line;
+  std::vector<Column2> tables;
+  for (VamasBlock& block : file.blocks) {
+    SpectrumTable table = computeSpectrum(std::move(block.counts), std::move(block.energies));
+    tables.push_back({std::vector<double>(table.eV.begin(), table.eV.end()),
+                      std::vector<double>(table.counts.begin(), table.counts.end())});
+  }
+  return tables;
+}
+
+// xyconv's blocks: "### block" starts one, "#" lines are comments.
+std::vector<Column2> xyconvBlocks(const std::string& file, std::string& error) {
+  std::string command = std::string(KANWAND_XYCONV) + " -s -t vamas '" + file + "' - 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    error = "cannot start " + command;
+    return {};
+  }
+  std::string output;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
+  if (pclose(pipe) != 0) error = command + " failed: " + output;
+
+  std::vector<Column2> blocks;
+  for (const std::string& line : splitLines(output)) {
+    if (line.rfind("### block", 0) == 0) {
+      blocks.emplace_back();
+    } else if (!line.empty() && line[0] != '#' && !blocks.empty()) {
+      takeRow(line, blocks.back());
+    }
+  }
+  return blocks;
+}
+
+// Within a float's precision, and within the half unit of xyconv's sixth
+// decimal.
+bool close(double ours, double theirs) {
+  return std::fabs(ours - theirs) <= 1e-6 * std::fabs(theirs) + 5e-7;
+}
+
+TEST(VamasAgainstXyconv, RegularSampleFiles) {
+  ASSERT_EQ(std::string(KANWAND_XYCONV).find("NOTFOUND"), std::string::npos)
+      << "xyconv not found; it comes with Debian's libxy-bin (apt-get install libxy-bin)";
+  for (const char* name : {"kratos_0-150W.vms", "omicron-eis_xps.vms", "phi-multipak.npl",
+                           "specs-prodigy_regular.vms"}) {
+    SCOPED_TRACE(name);
+    const std::string source = KANWAND_SOURCE_DIR "/tests/measurement/vamas/" + std::string(name);
+    std::vector<Column2> ours = ourTables(readFile(source));
+
+    std::string error;
+    std::vector<Column2> theirs = xyconvBlocks(source, error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (std::size_t b = 0; b < ours.size(); ++b) {
+      SCOPED_TRACE("block " + std::to_string(b));
+      ASSERT_EQ(ours[b].x.size(), theirs[b].x.size());
+      for (std::size_t i = 0; i < ours[b].x.size(); ++i) {
+        ASSERT_TRUE(close(ours[b].x[i], theirs[b].x[i]))
+            << "eV row " << i << ": " << ours[b].x[i] << " against " << theirs[b].x[i];
+        ASSERT_TRUE(close(ours[b].y[i], theirs[b].y[i]))
+            << "counts row " << i << ": " << ours[b].y[i] << " against " << theirs[b].y[i];
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kanwand
