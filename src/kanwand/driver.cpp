@@ -70,6 +70,8 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     if (!file) return fail(console, openError(name), kFailure);
     LineReader f(file.get());
     m = readMeasurement(f);
+    // What was read may be any part of the file: no report on it.
+    if (f.readError()) return fail(console, readError(name), kFailure);
   }
   console.out << formatReport(name, m) << std::flush;
 

@@ -53,11 +53,13 @@ void LineReader::fill(std::size_t want) {
     std::size_t got = std::fread(storage_.get() + len_, 1, capacity_ - len_, file_);
     std::size_t from = len_;
     len_ += got;
-    if (got == 0) {
+    endInputAtEofMarker(from);
+    // A short read may carry the bytes before an error; the error counts
+    // only if no end marker came first.
+    if (!inputEnded_ && (got == 0 || std::ferror(file_) != 0)) {
       inputEnded_ = true;
       readError_ = std::ferror(file_) != 0;
     }
-    endInputAtEofMarker(from);
   }
 }
 
@@ -86,7 +88,7 @@ std::string_view LineReader::readLine() {
     // The last line, without a line end.
     size = avail;
     pos_ = len_;
-    state_ = readError_ ? State::failed : State::ended;
+    state_ = readError_ ? State::readError : State::ended;
   }
   if (const void* nul = std::memchr(start, '\0', size)) {
     size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);

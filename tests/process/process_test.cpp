@@ -322,6 +322,22 @@ TEST(Process, UnusableSources) {
   }
 }
 
+// A file that opens but fails to read: the start of /proc/self/mem (EIO).
+// Nothing from it is taken for a measurement of zeros.
+TEST(Process, ReadErrorOfTheSource) {
+  TempDir dir;
+  fs::create_symlink("/proc/self/mem", dir.file("e.VIR"));
+  const std::string older = "QtiPlot 0.8.6 project file \r\n(an older project)\r\n";
+  writeFile(dir.file("e.qti"), older);
+  Outcome r = runTool(dir.path(), Invocation({"e"}));
+  ASSERT_TRUE(r.exited()) << r.how();
+  EXPECT_EQ(r.status(), 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Die Datei e.VIR kann nicht gelesen werden.\n");
+  EXPECT_EQ(readFile(dir.file("e.qti")), older);
+  EXPECT_EQ(dir.listing(), "e.VIR\ne.qti\n");
+}
+
 // Random bytes, once as they come (an end-of-file byte 0x1A soon ends the
 // reading) and once after a valid channel count in lines without that byte,
 // so that the conversion runs through with counts and texts of noise.
