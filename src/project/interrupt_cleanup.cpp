@@ -9,7 +9,10 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -76,6 +79,20 @@ int __stdcall onConsoleEvent(unsigned long event) {
   return FALSE;
 }
 
+// Shared for deletion: a console event is handled on a thread of its own
+// while the file may be open here.
+int createRemovableFile(const char* name) {
+  HANDLE handle = CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
+    return -1;
+  }
+  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) CloseHandle(handle);
+  return fd;
+}
+
 InterruptCleanup::InterruptCleanup() { SetConsoleCtrlHandler(onConsoleEvent, TRUE); }
 
 InterruptCleanup::~InterruptCleanup() { SetConsoleCtrlHandler(onConsoleEvent, FALSE); }
@@ -85,6 +102,8 @@ InterruptCleanup::~InterruptCleanup() { SetConsoleCtrlHandler(onConsoleEvent, FA
 }
 
 #else
+
+int createRemovableFile(const char* name) { return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 
 InterruptCleanup::InterruptCleanup() {
   struct sigaction action{};

@@ -35,6 +35,11 @@ class InterruptCleanup {
   bool disarm();
 };
 
+// Creates the new file `name` for writing, in binary mode, such that an
+// interruption can remove it while it is open. Returns its descriptor, or -1
+// with errno set (EEXIST when the file exists).
+int createRemovableFile(const char* name);
+
 // Waits for the interruption that took the armed name to end the process.
 [[noreturn]] void awaitInterruption();
 

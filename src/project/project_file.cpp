@@ -10,14 +10,9 @@
 #include "project/project_writer.h"
 
 #ifdef _WIN32
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#include <fcntl.h>
 #include <io.h>
 #include <process.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -26,23 +21,9 @@ namespace kanwand {
 namespace {
 
 #ifdef _WIN32
-// Shared for deletion, so that a console event, handled on a thread of its
-// own, can remove the file while it is being written.
-int openNew(const char* name) {
-  HANDLE handle = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = ::GetLastError() == ERROR_FILE_EXISTS ? EEXIST : EACCES;
-    return -1;
-  }
-  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) ::CloseHandle(handle);
-  return fd;
-}
 int closeFile(int fd) { return ::_close(fd); }
 int processId() { return ::_getpid(); }
 #else
-int openNew(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 int closeFile(int fd) { return ::close(fd); }
 int processId() { return static_cast<int>(::getpid()); }
 #endif
@@ -81,7 +62,7 @@ int createTemporary(const std::string& path, std::string& tempName, InterruptCle
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName = path + "." + std::to_string(processId()) + "-" + std::to_string(counter++) + ".tmp";
     if (!cleanup.arm(tempName)) return -1;
-    int fd = openNew(tempName.c_str());
+    int fd = createRemovableFile(tempName.c_str());
     if (fd >= 0) return fd;
     int error = errno;
     if (!cleanup.disarm()) awaitInterruption();
