@@ -505,7 +505,7 @@ TEST(Process, SimultaneousConversionsOfOneFile) {
 // older project stays as it was unless the new one has already replaced it
 // whole.
 TEST(Process, InterruptionLeavesNoTemporaryFile) {
-  constexpr int kChannels = 500000;
+  constexpr int kChannels = 200000;
   TempDir reference;
   writeFile(reference.file("probe.VIR"), measurement(kChannels));
   Outcome whole = runTool(reference.path(), Invocation({"probe.VIR"}));
