@@ -32,14 +32,23 @@ int writeAndClose(int fd, const char* text, unsigned size) {
 #endif
 }
 
-// The removal an interruption makes, on a file still open for writing.
-TEST(InterruptCleanup, RemovesTheArmedFileOnce) {
+// A temporary file armed for removal and open for writing, as a save has it.
+class InterruptCleanupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(cleanup.arm(name));
+    fd = createRemovableFile(name.c_str());
+    ASSERT_GE(fd, 0);
+  }
+
   TempDir dir;
   const std::string name = dir.file("probe.qti.1-0.tmp");
   InterruptCleanup cleanup;
-  ASSERT_TRUE(cleanup.arm(name));
-  int fd = createRemovableFile(name.c_str());
-  ASSERT_GE(fd, 0);
+  int fd = -1;
+};
+
+// The removal an interruption makes, on a file still open for writing.
+TEST_F(InterruptCleanupTest, RemovesTheArmedFileOnce) {
 #ifdef _WIN32
   // Called as the console calls it, on this thread: the file goes, and the
   // system's own handler is left to end the process.
@@ -53,13 +62,7 @@ TEST(InterruptCleanup, RemovesTheArmedFileOnce) {
   EXPECT_EQ(dir.listing(), "");
 }
 
-TEST(InterruptCleanup, DisarmedFileStays) {
-  TempDir dir;
-  const std::string name = dir.file("probe.qti.1-0.tmp");
-  InterruptCleanup cleanup;
-  ASSERT_TRUE(cleanup.arm(name));
-  int fd = createRemovableFile(name.c_str());
-  ASSERT_GE(fd, 0);
+TEST_F(InterruptCleanupTest, DisarmedFileStays) {
   EXPECT_EQ(createRemovableFile(name.c_str()), -1);
   EXPECT_EQ(errno, EEXIST);
   EXPECT_TRUE(cleanup.disarm());
