@@ -590,14 +590,17 @@ TEST(Process, IgnoredSignalLetsTheConversionFinish) {
   writeFile(dir.file("probe.VIR"), measurement(200000));
   Invocation call({"probe.VIR"});
   call.ignoredSignal = SIGHUP;
-  Child child(dir.path(), call);
-  ASSERT_TRUE(child.started());
-  const std::string temporary = dir.file("probe.qti." + std::to_string(child.pid()) + "-0.tmp");
-  bool stopped = child.stopWhen([&] { return ::access(temporary.c_str(), F_OK) == 0; });
-  if (stopped) child.interrupt(SIGHUP);
-  Outcome r = child.finish();
-  EXPECT_TRUE(stopped) << "the conversion ended before its write";
-  EXPECT_EQ(r.status(), 0) << r.how();
+  bool stopped = false;
+  for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
+    Child child(dir.path(), call);
+    ASSERT_TRUE(child.started());
+    const std::string temporary = dir.file("probe.qti." + std::to_string(child.pid()) + "-0.tmp");
+    stopped = child.stopWhen([&] { return ::access(temporary.c_str(), F_OK) == 0; });
+    if (stopped) child.interrupt(SIGHUP);
+    Outcome r = child.finish();
+    EXPECT_EQ(r.status(), 0) << r.how();
+  }
+  EXPECT_TRUE(stopped) << "every conversion ended before its write";
   std::string project = readFile(dir.file("probe.qti"));
   ASSERT_GE(project.size(), 8u);
   EXPECT_EQ(project.substr(project.size() - 8), "</log>\r\n");
