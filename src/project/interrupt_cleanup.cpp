@@ -141,4 +141,6 @@ bool InterruptCleanup::arm(const std::string& name) {
 
 bool InterruptCleanup::disarm() { return armed.exchange(false); }
 
+bool InterruptCleanup::stillArmed() const { return armed.load(); }
+
 }  // namespace kanwand

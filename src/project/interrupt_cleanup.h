@@ -33,6 +33,9 @@ class InterruptCleanup {
   // the process is then ending, and the caller must neither go on nor report
   // anything (awaitInterruption).
   bool disarm();
+
+  // Whether the name is still armed: false once an interruption has taken it.
+  bool stillArmed() const;
 };
 
 // Creates the new file `name` for writing, in binary mode, such that an

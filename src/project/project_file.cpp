@@ -63,7 +63,18 @@ int createTemporary(const std::string& path, std::string& tempName, InterruptCle
     tempName = path + "." + std::to_string(processId()) + "-" + std::to_string(counter++) + ".tmp";
     if (!cleanup.arm(tempName)) return -1;
     int fd = createRemovableFile(tempName.c_str());
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      // An interruption handled on another thread between the arming and
+      // the open found nothing to remove; the file is this thread's to
+      // remove then.
+      if (!cleanup.stillArmed()) {
+        closeFile(fd);
+        std::error_code ec;
+        std::filesystem::remove(tempName, ec);
+        awaitInterruption();
+      }
+      return fd;
+    }
     int error = errno;
     if (!cleanup.disarm()) awaitInterruption();
     if (error != EEXIST) return -1;
