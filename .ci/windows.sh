@@ -26,6 +26,8 @@ command -v wine >/dev/null 2>&1 || need+=(wine wine64)
 # Debian's wine package alone has no 64-bit loader; make sure it is there.
 dpkg -s wine64 >/dev/null 2>&1 || need+=(wine64)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
+# `script` gives wine a terminal for the console event test.
+command -v script >/dev/null 2>&1 || need+=(bsdutils)
 command -v ninja >/dev/null 2>&1 || need+=(ninja-build)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 if [ "${#need[@]}" -gt 0 ]; then
@@ -88,6 +90,19 @@ timeout "$CTEST_TIMEOUT" ctest --test-dir "$BUILD_DIR" --output-on-failure \
   --no-tests=error --timeout 300 </dev/null || status=$?
 if [ "$status" = 124 ]; then
   log "test run exceeded ${CTEST_TIMEOUT}s"
+fi
+
+# Wine gives a program a console that carries Ctrl-C only inside a terminal:
+# the interruption test once more, in a pseudo-terminal made by `script`.
+log "console event test in a pseudo-terminal"
+console_status=0
+KANWAND_CONSOLE_REQUIRED=1 timeout 600 script -qec \
+  "wine '$BUILD_DIR/tests/kanwand_console_tests.exe' --gtest_color=no" /dev/null \
+  </dev/null >"$BUILD_DIR/console_tests.log" 2>&1 || console_status=$?
+if [ "$console_status" != 0 ]; then
+  log "console event test failed ($console_status); its output (terminal codes removed):"
+  sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$BUILD_DIR/console_tests.log" >&2
+  [ "$status" != 0 ] || status=$console_status
 fi
 [ "$status" = 0 ] || exit "$status"
 

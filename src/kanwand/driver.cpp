@@ -103,6 +103,8 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     } else {
       m = readMeasurement(f);
     }
+    // What was read may be any part of the file: no report on it.
+    if (f.readError()) return fail(console, readError(name), kFailure);
   }
   if (isVamas) return convertVamas(console, name, std::move(vamas));
   console.out << formatReport(name, m) << std::flush;

@@ -93,6 +93,10 @@ std::string openError(const std::string& sourceName) {
   return "Die Datei " + sourceName + " kann nicht ge\xF6" "ffnet werden.";
 }
 
+std::string readError(const std::string& sourceName) {
+  return "Die Datei " + sourceName + " kann nicht gelesen werden.";
+}
+
 std::string writeError(const std::string& projectName) {
   return "Die Datei " + projectName + " kann nicht geschrieben werden.";
 }

@@ -45,6 +45,8 @@ std::string channelCountError(const std::string& sourceName, const VamasFile& fi
 std::string vamasError(const std::string& sourceName, const VamasError& error);
 
 std::string openError(const std::string& sourceName);
+// The measurement file could be opened, but reading it failed part way.
+std::string readError(const std::string& sourceName);
 std::string writeError(const std::string& projectName);
 std::string overwriteError(const std::string& projectName);
 inline constexpr const char* noSourceError = "Keine Quelldatei angegeben!";

@@ -51,11 +51,13 @@ void LineReader::fill(std::size_t want) {
     std::size_t got = std::fread(storage_.get() + len_, 1, capacity_ - len_, file_);
     std::size_t from = len_;
     len_ += got;
-    if (got == 0) {
+    endInputAtEofMarker(from);
+    // A short read may carry the bytes before an error; the error counts
+    // only if no end marker came first.
+    if (!inputEnded_ && (got == 0 || std::ferror(file_) != 0)) {
       inputEnded_ = true;
       readError_ = std::ferror(file_) != 0;
     }
-    endInputAtEofMarker(from);
   }
 }
 
@@ -88,7 +90,7 @@ LineReader::LineEnd LineReader::takeLine(std::size_t maxLine, std::string_view& 
     // The last line, without a line end.
     size = avail;
     pos_ = len_;
-    state_ = readError_ ? State::failed : State::ended;
+    state_ = readError_ ? State::readError : State::ended;
     end = avail == 0 || readError_ ? LineEnd::nothing : LineEnd::inputEnd;
   }
   if (const void* nul = std::memchr(start, '\0', size)) {

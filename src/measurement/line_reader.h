@@ -5,7 +5,9 @@
 // keeps at most kMaxLine bytes: a longer one gives its first kMaxLine bytes
 // and leaves the reader failed, so that no later read takes anything. This
 // also bounds memory: the reader never holds more than one buffer, whatever
-// the length of a line.
+// the length of a line. A read error of a file is neither: the reader stops
+// where the error is met and says so, so that the caller can refuse data it
+// never saw whole.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,7 @@ class LineReader {
   // Reads the given bytes, which must outlive the reader.
   explicit LineReader(std::string_view bytes);
   // Reads an open file from its current position; the file stays the
-  // caller's. A read error of the file leaves the reader failed.
+  // caller's.
   explicit LineReader(std::FILE* file);
 
   // The next line without its line end, cut at a zero byte. Empty once the
@@ -42,12 +44,18 @@ class LineReader {
   // (fewer where the input ends first); `size` must stay below a megabyte.
   std::string_view peek(std::size_t size);
 
-  // No further line will be taken: the input has ended or the reader failed.
+  // No further line will be taken: the input has ended, a line was too
+  // long, or the file could not be read.
   bool finished() const { return state_ != State::reading; }
+  // A line was too long.
   bool failed() const { return state_ == State::failed; }
+  // Reading the file failed where the next line would have come from; the
+  // lines before were returned whole. An error past the lines that were
+  // read is never met.
+  bool readError() const { return state_ == State::readError; }
 
  private:
-  enum class State { reading, ended, failed };
+  enum class State { reading, ended, failed, readError };
 
   // Makes at least `want` bytes available past pos_, unless the input ends
   // first.

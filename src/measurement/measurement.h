@@ -3,8 +3,10 @@
 // Layout, one value per line: the channel count; one count per channel; ten
 // header numbers (number 5 is the energy of the first channel, number 6 that
 // of the last one, in eV); seven header texts (text 1 is the date, texts 6
-// and 7 describe the measurement). Reading never fails: a missing line gives
-// 0 or a single blank.
+// and 7 describe the measurement). No content makes reading fail: a missing
+// line gives 0 or a single blank. A read error of the file ends the reading
+// as well; the reader tells it (LineReader::readError), and what was read is
+// then not the file's.
 #pragma once
 
 #include <array>

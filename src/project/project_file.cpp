@@ -6,15 +6,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "project/interrupt_cleanup.h"
 #include "project/project_writer.h"
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #include <process.h>
-#include <sys/stat.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -23,13 +21,9 @@ namespace kanwand {
 namespace {
 
 #ifdef _WIN32
-int openNew(const char* name) {
-  return ::_open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-}
 int closeFile(int fd) { return ::_close(fd); }
 int processId() { return ::_getpid(); }
 #else
-int openNew(const char* name) { return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 int closeFile(int fd) { return ::close(fd); }
 int processId() { return static_cast<int>(::getpid()); }
 #endif
@@ -59,13 +53,31 @@ class FileSink : public ByteSink {
 };
 
 // A name beside `path` that no other run uses at the same time: the process
-// id and a counter, and the file is created exclusively anyway.
-int createTemporary(const std::string& path, std::string& tempName) {
+// id and a counter, and the file is created exclusively anyway. The name is
+// armed for removal before the file exists, so that it never exists
+// unguarded; an interruption before the open finds nothing to remove, or at
+// most a file of a dead process that had this process's id.
+int createTemporary(const std::string& path, std::string& tempName, InterruptCleanup& cleanup) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempName = path + "." + std::to_string(processId()) + "-" + std::to_string(counter++) + ".tmp";
-    int fd = openNew(tempName.c_str());
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (!cleanup.arm(tempName)) return -1;
+    int fd = createRemovableFile(tempName.c_str());
+    if (fd >= 0) {
+      // An interruption handled on another thread between the arming and
+      // the open found nothing to remove; the file is this thread's to
+      // remove then.
+      if (!cleanup.stillArmed()) {
+        closeFile(fd);
+        std::error_code ec;
+        std::filesystem::remove(tempName, ec);
+        awaitInterruption();
+      }
+      return fd;
+    }
+    int error = errno;
+    if (!cleanup.disarm()) awaitInterruption();
+    if (error != EEXIST) return -1;
   }
   return -1;
 }
@@ -83,20 +95,27 @@ bool saveProject(const std::string& path, std::span<const ProjectTable> tables) 
   // the process and leave the temporary file behind.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  InterruptCleanup cleanup;
   std::string tempName;
-  int fd = createTemporary(path, tempName);
+  int fd = createTemporary(path, tempName, cleanup);
   if (fd < 0) return false;
 
   FileSink sink(fd);
   bool written = writeProject(sink, tables);
   bool closed = closeFile(fd) == 0;
   std::error_code ec;
+  bool saved = false;
   if (written && closed) {
     std::filesystem::rename(tempName, path, ec);
-    if (!ec) return true;
+    saved = !ec;
   }
-  std::filesystem::remove(tempName, ec);
-  return false;
+  if (!saved) std::filesystem::remove(tempName, ec);
+  // Still armed during the rename, with no window in which an interruption
+  // could leave the file behind: once renamed, the temporary name is gone
+  // (and no one else makes names with this process's id), so a removal
+  // from then on finds nothing and the new project stays whole.
+  if (!cleanup.disarm()) awaitInterruption();
+  return saved;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

@@ -12,7 +12,8 @@ namespace kanwand {
 
 // Writes the project into a new temporary file beside `path` and, once that
 // is complete and closed, renames it over `path`. On any failure the
-// temporary file is removed and a file already at `path` stays as it was.
+// temporary file is removed and a file already at `path` stays as it was;
+// so it is when the process is interrupted meanwhile (InterruptCleanup).
 // Returns false on failure.
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables);
 // The project of a measurement file (writeProject's one-table form).

@@ -185,6 +185,22 @@ TEST(Driver, WriteFailure) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("probe.qti")));
 }
 
+#ifdef __linux__
+// Reading the start of /proc/self/mem fails with EIO: a file that opens but
+// cannot be read.
+TEST(Driver, ReadErrorReportsNothingAndWritesNothing) {
+  TempDir dir;
+  std::filesystem::create_symlink("/proc/self/mem", dir.file("e.VIR"));
+  writeFile(dir.file("e.qti"), "older project");
+  Outcome r = run({"kanwand", dir.file("e")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Die Datei " + dir.file("e.VIR") + " kann nicht gelesen werden.\n");
+  EXPECT_EQ(readFile(dir.file("e.qti")), "older project");
+  EXPECT_EQ(dir.listing(), "e.VIR\ne.qti\n");
+}
+#endif
+
 // The sample of the examples folder against its reviewed project file.
 TEST(Driver, SampleMatchesGoldenProject) {
   TempDir dir;

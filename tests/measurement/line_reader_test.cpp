@@ -1,12 +1,16 @@
 #include "measurement/line_reader.h"
 
 #include "base/numeric.h"
+#include "measurement/measurement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -182,6 +186,74 @@ TEST(LineReader, FileReadsLikeMemory) {
     std::fclose(file);
   }
 }
+
+
+#ifdef __GLIBC__
+// A stream that gives `bytes` and then fails with EIO, as a disk would.
+std::FILE* failingAfter(const std::string& bytes) {
+  struct Source {
+    std::string bytes;
+    std::size_t pos = 0;
+  };
+  cookie_io_functions_t io{};
+  io.read = [](void* cookie, char* buffer, std::size_t size) -> ssize_t {
+    auto* source = static_cast<Source*>(cookie);
+    if (source->pos == source->bytes.size()) {
+      errno = EIO;
+      return -1;
+    }
+    std::size_t n = std::min(size, source->bytes.size() - source->pos);
+    std::memcpy(buffer, source->bytes.data() + source->pos, n);
+    source->pos += n;
+    return static_cast<ssize_t>(n);
+  };
+  io.close = [](void* cookie) {
+    delete static_cast<Source*>(cookie);
+    return 0;
+  };
+  return fopencookie(new Source{bytes}, "rb", io);
+}
+
+TEST(LineReader, ReadErrorStopsTheReading) {
+  std::string counts;
+  for (int i = 0; i < 200000; ++i) counts += std::to_string(i % 1000) + "\r\n";
+  const std::string header = "1\n2\n3\n4\n280\n300\n7\n8\n9\n10\nd\nt2\nt3\nt4\nt5\nt6\nt7\n";
+  const std::string whole = "200000\r\n" + counts + header;
+  struct Case {
+    const char* what;
+    std::string bytes;  // what the stream gives before it fails
+    bool error;         // whether the reading meets the failure
+  };
+  const Case cases[] = {
+      {"at the start", "", true},
+      {"in the middle of the counts, inside a line", whole.substr(0, 700001), true},
+      {"in the middle of the counts, after a line end", whole.substr(0, whole.find('\n', 700000) + 1), true},
+      {"in the last text line", whole.substr(0, whole.size() - 1), true},
+      {"after the last text line", whole, false},
+      {"after an end marker", whole.substr(0, 1000) + "\x1A", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::FILE* file = failingAfter(c.bytes);
+    ASSERT_NE(file, nullptr);
+    LineReader reader(file);
+    Measurement m = readMeasurement(reader);
+    EXPECT_EQ(reader.readError(), c.error);
+    EXPECT_FALSE(reader.failed());
+    if (c.error) {
+      EXPECT_TRUE(reader.finished());
+      EXPECT_EQ(reader.readLine(), "");
+    }
+    if (c.bytes.size() > 700000) {
+      // The lines before the failure were read whole.
+      ASSERT_EQ(m.counts.size(), 200000u);
+      EXPECT_EQ(m.counts[1], 1.0f);
+      EXPECT_EQ(m.counts[116665], 665.0f);
+    }
+    std::fclose(file);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kanwand

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +52,9 @@ constexpr bool kMeasuresMemory = false;
 #else
 constexpr bool kMeasuresMemory = true;
 #endif
+
+// The signals that interrupt a console program.
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Every conversion of a few lines stays far below this.
 constexpr long kSmallPeakKiB = 64 * 1024;
@@ -106,6 +111,7 @@ struct Invocation {
   std::uint64_t fileSizeLimit = 0;  // RLIMIT_FSIZE in bytes, 0 for none
   bool limitMemory = false;         // kMemoryLimit of address space
   bool ignoreSigxfsz = true;        // SIGXFSZ set to SIG_IGN before exec
+  int ignoredSignal = 0;            // one of kInterruptions ignored, as by nohup
 };
 
 struct Outcome {
@@ -179,6 +185,14 @@ class Child {
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
       }
       std::signal(SIGXFSZ, call.ignoreSigxfsz ? SIG_IGN : SIG_DFL);
+      // Whatever the test runner was started with (a background job ignores
+      // SIGINT), the tool starts as from a terminal; and leaves no core.
+      for (int signal : kInterruptions) std::signal(signal, signal == call.ignoredSignal ? SIG_IGN : SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      struct rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
       ::execve(tool.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
@@ -192,6 +206,33 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // What the child has written on standard output so far.
+  std::string outputSoFar() const { return out_.read(); }
+
+  // Stops the child as soon as `reached()` holds. False when the child ended
+  // before (its status is kept for finish()) or a minute passed.
+  template <class Condition>
+  bool stopWhen(Condition reached) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!reached()) {
+      if (ended(WNOHANG)) return false;
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the child neither reached the point nor ended";
+        return false;
+      }
+      ::sched_yield();
+    }
+    ::kill(pid_, SIGSTOP);
+    return !ended(WUNTRACED);
+  }
+
+  // Sends `signal` to the stopped child and lets it go on, so that it meets
+  // the signal exactly where it stopped.
+  void interrupt(int signal) {
+    ::kill(pid_, signal);
+    ::kill(pid_, SIGCONT);
+  }
 
   Outcome finish() {
     Outcome o;
@@ -200,10 +241,14 @@ class Child {
       return o;
     }
     struct rusage usage{};
-    pid_t r;
-    do {
-      r = ::wait4(pid_, &o.waitStatus, 0, &usage);
-    } while (r < 0 && errno == EINTR);
+    pid_t r = pid_;
+    if (ended_) {
+      o.waitStatus = endStatus_;
+    } else {
+      do {
+        r = ::wait4(pid_, &o.waitStatus, 0, &usage);
+      } while (r < 0 && errno == EINTR);
+    }
     pid_ = -1;
     o.out = out_.read();
     o.err = err_.read();
@@ -212,8 +257,24 @@ class Child {
   }
 
  private:
+  // Whether the child has ended, waiting with `options`; a stopped child has
+  // not. An ended child's status is kept for finish().
+  bool ended(int options) {
+    int status = 0;
+    pid_t r;
+    do {
+      r = ::waitpid(pid_, &status, options);
+    } while (r < 0 && errno == EINTR);
+    if (r != pid_ || WIFSTOPPED(status)) return false;
+    ended_ = true;
+    endStatus_ = status;
+    return true;
+  }
+
   StreamFile in_, out_, err_;
   pid_t pid_ = -1;
+  bool ended_ = false;
+  int endStatus_ = 0;
 };
 
 Outcome runTool(const fs::path& dir, const Invocation& call) {
@@ -321,6 +382,22 @@ TEST(Process, UnusableSources) {
     }
     EXPECT_EQ(dir.listing(), before);
   }
+}
+
+// A file that opens but fails to read: the start of /proc/self/mem (EIO).
+// Nothing from it is taken for a measurement of zeros.
+TEST(Process, ReadErrorOfTheSource) {
+  TempDir dir;
+  fs::create_symlink("/proc/self/mem", dir.file("e.VIR"));
+  const std::string older = "QtiPlot 0.8.6 project file \r\n(an older project)\r\n";
+  writeFile(dir.file("e.qti"), older);
+  Outcome r = runTool(dir.path(), Invocation({"e"}));
+  ASSERT_TRUE(r.exited()) << r.how();
+  EXPECT_EQ(r.status(), 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Die Datei e.VIR kann nicht gelesen werden.\n");
+  EXPECT_EQ(readFile(dir.file("e.qti")), older);
+  EXPECT_EQ(dir.listing(), "e.VIR\ne.qti\n");
 }
 
 // Random bytes, once as they come (an end-of-file byte 0x1A soon ends the
@@ -470,6 +547,114 @@ TEST(Process, SimultaneousConversionsOfOneFile) {
     EXPECT_EQ(r.out, single.out);
   }
   EXPECT_TRUE(readFile(dir.file("probe.qti")) == project) << "the project differs from a single run's";
+  EXPECT_EQ(dir.listing(), "probe.VIR\nprobe.qti\n");
+}
+
+// A conversion interrupted by each signal at points before, during and after
+// the write of its project. The child is stopped at the point, then meets the
+// signal there: it ends by that signal, leaves no temporary file, and the
+// older project stays as it was unless the new one has already replaced it
+// whole.
+TEST(Process, InterruptionLeavesNoTemporaryFile) {
+  constexpr int kChannels = 200000;
+  TempDir reference;
+  writeFile(reference.file("probe.VIR"), measurement(kChannels));
+  Outcome whole = runTool(reference.path(), Invocation({"probe.VIR"}));
+  ASSERT_EQ(whole.status(), 0) << whole.how() << "\n" << whole.err;
+  const std::string project = readFile(reference.file("probe.qti"));
+  const std::string older = "QtiPlot 0.8.6 project file \r\n(an older project)\r\n";
+
+  enum class Point { reported, created, halfWritten, renamed };
+  struct Place {
+    Point point;
+    const char* what;
+  };
+  const Place places[] = {
+      {Point::reported, "report printed, no temporary file yet"},
+      {Point::created, "temporary file created"},
+      {Point::halfWritten, "half the project written"},
+      {Point::renamed, "project renamed into place"},
+  };
+  for (int signal : kInterruptions) {
+    for (const Place& place : places) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + ", " + place.what);
+      TempDir dir;
+      writeFile(dir.file("probe.VIR"), measurement(kChannels));
+      writeFile(dir.file("probe.qti"), older);
+      struct stat olderFile{};
+      ASSERT_EQ(::stat(dir.file("probe.qti").c_str(), &olderFile), 0);
+
+      // A conversion that ends before it reaches the point (the machine
+      // stalled the test) is tried again.
+      Outcome r;
+      bool stopped = false;
+      for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
+        Child child(dir.path(), Invocation({"probe.VIR"}));
+        ASSERT_TRUE(child.started());
+        const std::string temporary = dir.file("probe.qti." + std::to_string(child.pid()) + "-0.tmp");
+        stopped = child.stopWhen([&] {
+          struct stat file{};
+          switch (place.point) {
+            case Point::reported:
+              return child.outputSoFar().size() >= whole.out.size();
+            case Point::created:
+              return ::stat(temporary.c_str(), &file) == 0;
+            case Point::halfWritten:
+              return ::stat(temporary.c_str(), &file) == 0 &&
+                     static_cast<std::size_t>(file.st_size) >= project.size() / 2;
+            case Point::renamed:
+              return ::stat(dir.file("probe.qti").c_str(), &file) == 0 && file.st_ino != olderFile.st_ino;
+          }
+          return false;
+        });
+        if (stopped) child.interrupt(signal);
+        r = child.finish();
+        if (!stopped) {
+          // Only a conversion stopped after its rename may have ended first.
+          ASSERT_EQ(r.status(), 0) << r.how() << "\n" << r.err;
+          if (place.point == Point::renamed) break;
+          writeFile(dir.file("probe.qti"), older);
+          ASSERT_EQ(::stat(dir.file("probe.qti").c_str(), &olderFile), 0);
+        }
+      }
+      if (place.point != Point::renamed) {
+        ASSERT_TRUE(stopped) << "every conversion ended before the point";
+      }
+      if (stopped) {
+        EXPECT_TRUE(WIFSIGNALED(r.waitStatus) && WTERMSIG(r.waitStatus) == signal) << r.how();
+      }
+      EXPECT_TRUE(temporaries(dir).empty());
+      EXPECT_EQ(dir.listing(), "probe.VIR\nprobe.qti\n");
+      if (place.point == Point::renamed) {
+        EXPECT_TRUE(readFile(dir.file("probe.qti")) == project) << "the new project is not whole";
+      } else {
+        EXPECT_EQ(readFile(dir.file("probe.qti")), older);
+      }
+    }
+  }
+}
+
+// A signal ignored by the caller (nohup) stays ignored: the conversion goes
+// on to the end.
+TEST(Process, IgnoredSignalLetsTheConversionFinish) {
+  TempDir dir;
+  writeFile(dir.file("probe.VIR"), measurement(200000));
+  Invocation call({"probe.VIR"});
+  call.ignoredSignal = SIGHUP;
+  bool stopped = false;
+  for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
+    Child child(dir.path(), call);
+    ASSERT_TRUE(child.started());
+    const std::string temporary = dir.file("probe.qti." + std::to_string(child.pid()) + "-0.tmp");
+    stopped = child.stopWhen([&] { return ::access(temporary.c_str(), F_OK) == 0; });
+    if (stopped) child.interrupt(SIGHUP);
+    Outcome r = child.finish();
+    EXPECT_EQ(r.status(), 0) << r.how();
+  }
+  EXPECT_TRUE(stopped) << "every conversion ended before its write";
+  std::string project = readFile(dir.file("probe.qti"));
+  ASSERT_GE(project.size(), 8u);
+  EXPECT_EQ(project.substr(project.size() - 8), "</log>\r\n");
   EXPECT_EQ(dir.listing(), "probe.VIR\nprobe.qti\n");
 }
 
