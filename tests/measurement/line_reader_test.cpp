@@ -2,6 +2,9 @@
 
 #include "base/numeric.h"
 #include "measurement/measurement.h"
+#include "measurement/vamas.h"
+
+#include "../temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +255,30 @@ TEST(LineReader, ReadErrorStopsTheReading) {
     }
     std::fclose(file);
   }
+}
+
+// A VAMAS file is read through the same reader: a failure in the middle of
+// its values is a read error, not a file that breaks the format.
+TEST(LineReader, ReadErrorStopsAVamasFile) {
+  const std::string whole = testing::readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/kratos_0-150W.vms");
+  ASSERT_GT(whole.size(), 40000u);
+  for (std::size_t cut : {std::size_t{40000}, whole.size() - 3}) {
+    SCOPED_TRACE(cut);
+    std::FILE* file = failingAfter(whole.substr(0, cut));
+    ASSERT_NE(file, nullptr);
+    LineReader reader(file);
+    ASSERT_TRUE(looksLikeVamas(reader));
+    readVamas(reader);
+    EXPECT_TRUE(reader.readError());
+    std::fclose(file);
+  }
+  std::FILE* file = failingAfter(whole);
+  ASSERT_NE(file, nullptr);
+  LineReader reader(file);
+  ASSERT_TRUE(looksLikeVamas(reader));
+  EXPECT_EQ(readVamas(reader).error.kind, VamasError::Kind::none);
+  EXPECT_FALSE(reader.readError());
+  std::fclose(file);
 }
 #endif
 
