@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "project/number_text.h"
+#include "project/row_writer.h"
 
 namespace kanwand {
 
@@ -71,8 +72,6 @@ class Buffer {
   bool ok_ = true;
 };
 
-constexpr std::size_t kMaxRow = (SpectrumTable::kColumns + 1) * (kMaxNumberText + 1) + 2;
-
 }  // namespace
 
 std::string projectName(const std::string& sourceName) {
@@ -83,24 +82,17 @@ std::string projectName(const std::string& sourceName) {
 }
 
 bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel) {
+  return writeProject(out, table, windowLabel, defaultWorkers());
+}
+
+bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel, unsigned workers) {
   Buffer buffer(out);
   buffer.append(kHead);
   buffer.commit(formatInt(buffer.reserve(kMaxNumberText), static_cast<std::int64_t>(table.rows())));
   buffer.append(kTableHead);
   buffer.append(windowLabel);
   buffer.append(kDataHead);
-
-  auto columns = table.columns();
-  for (std::size_t i = 0; i < table.rows(); ++i) {
-    char* p = formatInt(buffer.reserve(kMaxRow), static_cast<std::int64_t>(i));
-    for (const std::vector<float>* column : columns) {
-      *p++ = '\t';
-      p = formatFloat(p, (*column)[i]);
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    buffer.commit(p);
-  }
+  if (!buffer.flush() || !writeRows(out, table, workers)) return false;
   buffer.append(kTail);
   return buffer.flush();
 }

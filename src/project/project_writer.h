@@ -32,7 +32,9 @@ std::string projectName(const std::string& sourceName);
 
 // Writes the whole project: the fixed template around one data row per
 // channel, CR LF line ends, the window label naming the tool as invoked.
-// Returns false when the sink failed.
+// Returns false when the sink failed. The rows are formatted by `workers`
+// threads (see writeRows), by default one per hardware thread.
 bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel);
+bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel, unsigned workers);
 
 }  // namespace kanwand
