@@ -11,11 +11,7 @@ SpectrumTable makeSpectrumTable(std::vector<float> counts) {
   SpectrumTable table;
   std::size_t n = counts.size();
   table.counts = std::move(counts);
-  makeColumn(table.eV, n);
-  makeColumn(table.Normiert, n);
-  makeColumn(table.Shirley, n);
-  makeColumn(table.oU, n);
-  makeColumn(table.smooth, n);
+  makeColumns({&table.eV, &table.Normiert, &table.Shirley, &table.oU, &table.smooth}, n);
   return table;
 }
 
