@@ -32,6 +32,13 @@ extern char** environ;
 #define KANWAND_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define KANWAND_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KANWAND_TSAN 1
+#endif
+#endif
 
 namespace kanwand {
 namespace {
@@ -41,10 +48,11 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-// AddressSanitizer reserves terabytes of address space and keeps a shadow of
-// the heap, so under it there is no address space limit and no bound on the
-// peak memory; the behaviour is checked all the same.
-#ifdef KANWAND_ASAN
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space
+// and keep a shadow of the heap, so under them there is no address space
+// limit and no bound on the peak memory; the behaviour is checked all the
+// same.
+#if defined(KANWAND_ASAN) || defined(KANWAND_TSAN)
 constexpr bool kMeasuresMemory = false;
 #else
 constexpr bool kMeasuresMemory = true;
@@ -161,9 +169,7 @@ class Child {
     envp.push_back(nullptr);
 
     rlim_t asLimit = RLIM_INFINITY;
-#ifndef KANWAND_ASAN
-    if (call.limitMemory) asLimit = static_cast<rlim_t>(kMemoryLimit);
-#endif
+    if (kMeasuresMemory && call.limitMemory) asLimit = static_cast<rlim_t>(kMemoryLimit);
 
     pid_t pid = ::fork();
     if (pid == 0) {
