@@ -13,9 +13,10 @@
 #     (maximum resident set size) against 28 bytes per channel plus 8 MiB;
 #   - for a 401-channel file, the tool's median time over that of `cat` of
 #     the file, against the goal of 1.2.
-# Before every timed run of a large size, `sync` (not timed) writes back
-# what the previous run left dirty, so that the tool and the floor start
-# alike.
+# Before every timed run of a large size, the file it writes is removed and
+# `sync` writes back what the previous run left (neither is timed), so that
+# the tool and the floor start alike: with no dirty pages, writing a new
+# file.
 #
 # The figures are for reading, not for passing or failing: the script only
 # exits non-zero for usage errors or when kanwand cannot convert the inputs.
@@ -142,6 +143,8 @@ peak_kib() { # input
 }
 
 q() { printf '%q' "$1"; }
+# The command that removes FILE and writes back what is dirty, for --prepare.
+fresh() { printf 'sh -c %q' "rm -f $(q "$1") && sync"; }
 [ -x /usr/bin/time ] || echo "GNU time missing (apt-get install time): no peak memory" >&2
 floor_file="$work/floor.tmp"
 figures=()  # one line per large size: n in out t_tool t_cat t_write rss_kib
@@ -150,9 +153,9 @@ for n in "${sizes[@]}"; do
     convert_once "$input"
     out_size=$(stat -c %s "$(project_of "$input")")
     echo "timing $n channels ..." >&2
-    t_tool=$(median_time "$big_runs" 1 0 sync "$(q "$tool") $(q "$input")")
-    t_cat=$(median_time "$big_runs" 1 0 sync "cat $(q "$input")")
-    t_write=$(median_time "$big_runs" 1 1 sync "head -c $out_size /dev/zero >$(q "$floor_file")")
+    t_tool=$(median_time "$big_runs" 1 0 "$(fresh "$(project_of "$input")")" "$(q "$tool") $(q "$input")")
+    t_cat=$(median_time "$big_runs" 1 0 "" "cat $(q "$input")")
+    t_write=$(median_time "$big_runs" 1 1 "$(fresh "$floor_file")" "head -c $out_size /dev/zero >$(q "$floor_file")")
     rm -f "$floor_file"
     echo "measuring peak memory for $n channels ..." >&2
     rss=$(peak_kib "$input")
@@ -192,16 +195,16 @@ function value(what, i,   floor, bound) {
     if (what == "floor") return floor
     if (what == "ratio") return floor > 0 ? tt[i] / floor : 0
     if (what == "ratio ok") return (floor > 0 && tt[i] / floor <= 1.5) ? "yes" : "NO"
-    if (what == "rss") return rss[i] == "-" ? "-" : rss[i] * 1024
+    if (what == "rss") return rss[i] == "-" ? "-" : sprintf("%.0f", rss[i] * 1024)
     if (what == "per channel") return rss[i] == "-" ? "-" : sprintf("%.2f", rss[i] * 1024 / n[i])
-    if (what == "bound") return bound
+    if (what == "bound") return sprintf("%.0f", bound)
     if (what == "bound ok") return rss[i] == "-" ? "-" : (rss[i] * 1024 <= bound ? "yes" : "NO")
 }
 END {
     printf "kanwand benchmark  (%s; commit %s; %s; medians by %s)\n\n", when, rev, host, timer
-    row("channels", "%16s", "n")
-    row("input bytes", "%16s", "in")
-    row("project bytes", "%16s", "out")
+    row("channels", "%16.0f", "n")
+    row("input bytes", "%16.0f", "in")
+    row("project bytes", "%16.0f", "out")
     row("kanwand, median of " rb " (s)", "%16.3f", "tool")
     row("cat input (s)", "%16.3f", "cat")
     row("head -c <project bytes> > file (s)", "%16.3f", "write")
