@@ -4,7 +4,7 @@
 #   bench/memory.sh [N]        (default 10000000)
 #
 # Prints the maximum resident set size from GNU time (/usr/bin/time -v,
-# Debian package `time`), the bytes per channel and the bound of 32 bytes
+# Debian package `time`), the bytes per channel and the bound of 28 bytes
 # per channel plus 8 MiB; exits 1 when the peak is over the bound, 2 on
 # usage errors and 3 when kanwand cannot be run or fails.
 #
@@ -58,12 +58,12 @@ rm -f "$report"
 [ -n "$rss_kb" ] || { echo "no maximum resident set size in the GNU time report" >&2; exit 3; }
 
 rss=$((rss_kb * 1024))
-bound=$((32 * channels + 8 * 1048576))
+bound=$((28 * channels + 8 * 1048576))
 awk -v n="$channels" -v rss="$rss" -v bound="$bound" 'BEGIN {
     printf "channels            %12d\n", n
     printf "maxrss (bytes)      %12d\n", rss
     printf "bytes per channel   %12.2f\n", rss / n
-    printf "bound 32*N + 8 MiB  %12d\n", bound
+    printf "bound 28*N + 8 MiB  %12d\n", bound
 }'
 if [ "$rss" -le "$bound" ]; then
     echo "within bound        yes"

@@ -1,24 +1,31 @@
 #!/usr/bin/env bash
-# Benchmark kanwand on a large and on a small measurement file.
+# Benchmark kanwand on large and on small measurement files.
 #
-#   bench/run.sh [-n CHANNELS] [--big-runs R] [--small-runs R] [--no-hyperfine]
+#   bench/run.sh [-n CHANNELS] [--largest] [--big-runs R] [--small-runs R] [--no-hyperfine]
 #
-# Prints, all from one run on this machine:
-#   - median wall time of kanwand for the large file (default 10000000
-#     channels) and for a 401-channel file;
-#   - the I/O floor for the large file: median time of `cat INPUT >/dev/null`
-#     plus median time of writing as many bytes as kanwand's project file has
-#     (`head -c SIZE /dev/zero > FILE`, same directory), and tool/floor;
-#   - for 401 channels, the tool's median time over that of `cat` of the file;
-#   - peak memory (maximum resident set size) for the large file, in bytes per
-#     channel, against 32 bytes per channel plus 8 MiB.
+# Prints one table, all figures from this one run on this machine:
+#   - for the large file (default 10000000 channels) and, with --largest,
+#     also for 100000000 channels, the largest count the tool accepts:
+#     the median wall time of kanwand, the I/O floor (median time of
+#     `cat INPUT` plus median time of writing as many bytes as kanwand's
+#     project has with `head -c SIZE /dev/zero > FILE` in the same
+#     directory), their ratio against the goal of 1.5, and the peak memory
+#     (maximum resident set size) against 28 bytes per channel plus 8 MiB;
+#   - for a 401-channel file, the tool's median time over that of `cat` of
+#     the file, against the goal of 1.2.
+# Before every timed run of a large size, the file it writes is removed and
+# `sync` writes back what the previous run left (neither is timed), so that
+# the tool and the floor start alike: with no dirty pages, writing a new
+# file.
 #
 # The figures are for reading, not for passing or failing: the script only
 # exits non-zero for usage errors or when kanwand cannot convert the inputs.
 #
 # The tool is build/kanwand (built in Release when missing); set KANWAND to
 # time another binary.  Inputs are made once by bench/make_vir.py and kept in
-# bench/work/ (not tracked), together with the project files kanwand writes.
+# bench/work/ (not tracked), together with the project files kanwand writes
+# (the largest takes about 0.5 GB of input and 5.6 GB of project, twice that
+# while the floor is measured).
 # Timing uses hyperfine when installed (Debian: apt-get install hyperfine),
 # otherwise a loop of its own around bash's EPOCHREALTIME (or date).
 
@@ -30,12 +37,15 @@ usage() {
 }
 
 channels=10000000
+largest=100000000
+with_largest=0
 big_runs=5
 small_runs=100
 use_hyperfine=1
 while [ $# -gt 0 ]; do
     case "$1" in
         -n) [ $# -ge 2 ] || usage; channels=$2; shift 2 ;;
+        --largest) with_largest=1; shift ;;
         --big-runs) [ $# -ge 2 ] || usage; big_runs=$2; shift 2 ;;
         --small-runs) [ $# -ge 2 ] || usage; small_runs=$2; shift 2 ;;
         --no-hyperfine) use_hyperfine=0; shift ;;
@@ -47,6 +57,8 @@ for v in "$channels" "$big_runs" "$small_runs"; do
     [[ "$v" =~ ^[1-9][0-9]*$ ]] || { echo "not a positive whole number: $v" >&2; usage; }
 done
 small_channels=401
+sizes=("$channels")
+[ "$with_largest" = 0 ] || [ "$channels" = "$largest" ] || sizes+=("$largest")
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -76,36 +88,31 @@ make_input() { # channels -> path
 }
 project_of() { printf '%sqti\n' "${1%???}"; }
 
-big=$(make_input "$channels")
-small=$(make_input "$small_channels")
-big_out=$(project_of "$big")
-small_out=$(project_of "$small")
-
 # One checked run of each, so that a failing tool is not timed.
-for f in "$big" "$small"; do
-    rm -f "$(project_of "$f")"
-    if ! "$tool" "$f" >/dev/null; then
-        echo "kanwand failed on $f" >&2
+convert_once() { # input
+    rm -f "$(project_of "$1")"
+    if ! "$tool" "$1" >/dev/null; then
+        echo "kanwand failed on $1" >&2
         exit 1
     fi
-    [ -s "$(project_of "$f")" ] || { echo "kanwand wrote no project file for $f" >&2; exit 1; }
-done
-big_out_size=$(stat -c %s "$big_out")
-floor_file="$work/floor.tmp"
+    [ -s "$(project_of "$1")" ] || { echo "kanwand wrote no project file for $1" >&2; exit 1; }
+}
 
 if [ "$use_hyperfine" = 1 ] && ! command -v hyperfine >/dev/null; then
     echo "hyperfine not installed (apt-get install hyperfine); timing with date" >&2
     use_hyperfine=0
 fi
 
-# median_time RUNS WARMUP SHELL COMMAND -> median wall time in seconds.
+# median_time RUNS WARMUP SHELL PREPARE COMMAND -> median wall time in seconds.
 # SHELL=0 runs COMMAND without a shell (hyperfine -N), its output discarded;
-# SHELL=1 needs a shell for a redirection in COMMAND.
+# SHELL=1 needs a shell for a redirection in COMMAND. PREPARE (or "") runs
+# untimed before every run.
 median_time() {
-    local runs=$1 warmup=$2 shell=$3 cmd=$4
+    local runs=$1 warmup=$2 shell=$3 prepare=$4 cmd=$5
     if [ "$use_hyperfine" = 1 ]; then
         local json="$work/hyperfine.json" opts=()
-        [ "$shell" = 1 ] || opts=(-N)
+        [ "$shell" = 1 ] || opts+=(-N)
+        [ -z "$prepare" ] || opts+=(--prepare "$prepare")
         hyperfine "${opts[@]}" --style none --runs "$runs" --warmup "$warmup" \
             --export-json "$json" "$cmd" >/dev/null
         python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
@@ -116,6 +123,7 @@ median_time() {
         local i t0 t1
         for ((i = 0; i < warmup; i++)); do eval "$cmd" >/dev/null; done
         for ((i = 0; i < runs; i++)); do
+            [ -z "$prepare" ] || eval "$prepare"
             if [ -n "${EPOCHREALTIME:-}" ]; then t0=${EPOCHREALTIME/[.,]/}; else t0=$(date +%s%6N); fi
             eval "$cmd" >/dev/null
             if [ -n "${EPOCHREALTIME:-}" ]; then t1=${EPOCHREALTIME/[.,]/}; else t1=$(date +%s%6N); fi
@@ -126,55 +134,91 @@ median_time() {
     fi
 }
 
-q() { printf '%q' "$1"; }
-echo "timing ..." >&2
-t_big=$(median_time "$big_runs" 1 0 "$(q "$tool") $(q "$big")")
-t_cat_big=$(median_time "$big_runs" 1 0 "cat $(q "$big")")
-t_write_big=$(median_time "$big_runs" 1 1 "head -c $big_out_size /dev/zero >$(q "$floor_file")")
-t_small=$(median_time "$small_runs" 5 0 "$(q "$tool") $(q "$small")")
-t_cat_small=$(median_time "$small_runs" 5 0 "cat $(q "$small")")
-rm -f "$floor_file"
-
-echo "measuring peak memory ..." >&2
-if [ ! -x /usr/bin/time ]; then
-    echo "GNU time missing (apt-get install time)" >&2
-    rss_kb=""
-else
-    /usr/bin/time -v -o "$work/time-v.txt" "$tool" "$big" >/dev/null
-    rss_kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$work/time-v.txt")
+# Peak resident set size of one conversion, in KiB ("" without GNU time).
+peak_kib() { # input
+    [ -x /usr/bin/time ] || return 0
+    /usr/bin/time -v -o "$work/time-v.txt" "$tool" "$1" >/dev/null
+    sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): *//p' "$work/time-v.txt"
     rm -f "$work/time-v.txt"
-fi
+}
 
-awk -v n="$channels" -v ns="$small_channels" \
-    -v in_big="$(stat -c %s "$big")" -v out_big="$big_out_size" \
-    -v in_small="$(stat -c %s "$small")" -v out_small="$(stat -c %s "$small_out")" \
-    -v tb="$t_big" -v tcb="$t_cat_big" -v twb="$t_write_big" \
-    -v ts="$t_small" -v tcs="$t_cat_small" -v rss_kb="$rss_kb" \
-    -v rb="$big_runs" -v rs="$small_runs" \
+q() { printf '%q' "$1"; }
+# The command that removes FILE and writes back what is dirty, for --prepare.
+fresh() { printf 'sh -c %q' "rm -f $(q "$1") && sync"; }
+[ -x /usr/bin/time ] || echo "GNU time missing (apt-get install time): no peak memory" >&2
+floor_file="$work/floor.tmp"
+figures=()  # one line per large size: n in out t_tool t_cat t_write rss_kib
+for n in "${sizes[@]}"; do
+    input=$(make_input "$n")
+    convert_once "$input"
+    out_size=$(stat -c %s "$(project_of "$input")")
+    echo "timing $n channels ..." >&2
+    t_tool=$(median_time "$big_runs" 1 0 "$(fresh "$(project_of "$input")")" "$(q "$tool") $(q "$input")")
+    t_cat=$(median_time "$big_runs" 1 0 "" "cat $(q "$input")")
+    t_write=$(median_time "$big_runs" 1 1 "$(fresh "$floor_file")" "head -c $out_size /dev/zero >$(q "$floor_file")")
+    rm -f "$floor_file"
+    echo "measuring peak memory for $n channels ..." >&2
+    rss=$(peak_kib "$input")
+    figures+=("$n $(stat -c %s "$input") $out_size $t_tool $t_cat $t_write ${rss:--}")
+    # Only the largest file's project is worth keeping off the disk.
+    [ "$n" != "$largest" ] || rm -f "$(project_of "$input")"
+done
+
+small=$(make_input "$small_channels")
+convert_once "$small"
+echo "timing $small_channels channels ..." >&2
+t_small=$(median_time "$small_runs" 5 0 "" "$(q "$tool") $(q "$small")")
+t_cat_small=$(median_time "$small_runs" 5 0 "" "cat $(q "$small")")
+
+printf '%s\n' "${figures[@]}" | awk -v ns="$small_channels" \
+    -v in_small="$(stat -c %s "$small")" -v out_small="$(stat -c %s "$(project_of "$small")")" \
+    -v ts="$t_small" -v tcs="$t_cat_small" -v rb="$big_runs" -v rs="$small_runs" \
     -v timer="$([ "$use_hyperfine" = 1 ] && echo hyperfine || echo date-loop)" \
     -v host="$(uname -m), $(nproc) cpu, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)" \
+    -v when="$(date -u '+%Y-%m-%d %H:%M UTC')" \
     -v rev="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')" '
-BEGIN {
-    printf "kanwand benchmark  (commit %s; %s; medians by %s)\n", rev, host, timer
-    printf "  %-34s %14s %14s\n", "input", "input bytes", "project bytes"
-    printf "  %-34s %14d %14d\n", n " channels", in_big, out_big
-    printf "  %-34s %14d %14d\n", ns " channels", in_small, out_small
-    printf "\n  %-34s %14s\n", "median wall time", "seconds"
-    printf "  %-34s %14.4f\n", "kanwand, " n " ch (" rb " runs)", tb
-    printf "  %-34s %14.4f\n", "cat input", tcb
-    printf "  %-34s %14.4f\n", "head -c " out_big " /dev/zero > file", twb
-    printf "  %-34s %14.4f\n", "floor (cat + write)", tcb + twb
-    printf "  %-34s %14.2f\n", "ratio kanwand / floor", (tcb + twb > 0) ? tb / (tcb + twb) : 0
-    printf "  %-34s %14.6f\n", "kanwand, " ns " ch (" rs " runs)", ts
-    printf "  %-34s %14.6f\n", "cat input", tcs
-    printf "  %-34s %14.2f\n", "ratio kanwand / cat", (tcs > 0) ? ts / tcs : 0
-    if (rss_kb == "") {
-        printf "\n  peak memory: not measured\n"
-    } else {
-        rss = rss_kb * 1024; bound = 32 * n + 8 * 1048576
-        printf "\n  %-34s %14d\n", "peak RSS, " n " ch (bytes)", rss
-        printf "  %-34s %14.2f\n", "bytes per channel", rss / n
-        printf "  %-34s %14d\n", "bound 32 B/ch + 8 MiB (bytes)", bound
-        printf "  %-34s %14s\n", "within bound", (rss <= bound) ? "yes" : "NO"
-    }
+{ n[NR] = $1; inb[NR] = $2; outb[NR] = $3; tt[NR] = $4; tc[NR] = $5; tw[NR] = $6; rss[NR] = $7 }
+function row(label, fmt, what,   i) {
+    printf "  %-36s", label
+    for (i = 1; i <= NR; i++) printf fmt, value(what, i)
+    printf "\n"
+}
+function value(what, i,   floor, bound) {
+    floor = tc[i] + tw[i]
+    bound = 28 * n[i] + 8 * 1048576
+    if (what == "n") return n[i]
+    if (what == "in") return inb[i]
+    if (what == "out") return outb[i]
+    if (what == "tool") return tt[i]
+    if (what == "cat") return tc[i]
+    if (what == "write") return tw[i]
+    if (what == "floor") return floor
+    if (what == "ratio") return floor > 0 ? tt[i] / floor : 0
+    if (what == "ratio ok") return (floor > 0 && tt[i] / floor <= 1.5) ? "yes" : "NO"
+    if (what == "rss") return rss[i] == "-" ? "-" : sprintf("%.0f", rss[i] * 1024)
+    if (what == "per channel") return rss[i] == "-" ? "-" : sprintf("%.2f", rss[i] * 1024 / n[i])
+    if (what == "bound") return sprintf("%.0f", bound)
+    if (what == "bound ok") return rss[i] == "-" ? "-" : (rss[i] * 1024 <= bound ? "yes" : "NO")
+}
+END {
+    printf "kanwand benchmark  (%s; commit %s; %s; medians by %s)\n\n", when, rev, host, timer
+    row("channels", "%16.0f", "n")
+    row("input bytes", "%16.0f", "in")
+    row("project bytes", "%16.0f", "out")
+    row("kanwand, median of " rb " (s)", "%16.3f", "tool")
+    row("cat input (s)", "%16.3f", "cat")
+    row("head -c <project bytes> > file (s)", "%16.3f", "write")
+    row("floor: cat + write (s)", "%16.3f", "floor")
+    row("ratio kanwand / floor", "%16.2f", "ratio")
+    row("  at most 1.5", "%16s", "ratio ok")
+    row("peak RSS (bytes)", "%16s", "rss")
+    row("  bytes per channel", "%16s", "per channel")
+    row("  bound 28 B/channel + 8 MiB", "%16s", "bound")
+    row("  within bound", "%16s", "bound ok")
+    printf "\n  %-36s%16d\n", ns " channels: input bytes", in_small
+    printf "  %-36s%16d\n", "project bytes", out_small
+    printf "  %-36s%16.6f\n", "kanwand, median of " rs " (s)", ts
+    printf "  %-36s%16.6f\n", "cat input (s)", tcs
+    printf "  %-36s%16.2f\n", "ratio kanwand / cat", (tcs > 0) ? ts / tcs : 0
+    printf "  %-36s%16s\n", "  at most 1.2", (tcs > 0 && ts / tcs <= 1.2) ? "yes" : "NO"
 }'

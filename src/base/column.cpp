@@ -1,6 +1,10 @@
 #include "base/column.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -27,6 +31,34 @@ void makeColumn(std::vector<float>& column, std::size_t rows) {
   column.reserve(rows);
   adviseHugePages(column.data(), rows * sizeof(float));
   column.assign(rows, 0.0f);
+}
+
+void makeColumns(std::initializer_list<std::vector<float>*> columns, std::size_t rows) {
+  // Below this a thread would cost more than the pages it clears.
+  constexpr std::size_t kThreadedRows = std::size_t{1} << 20;
+  std::vector<std::vector<float>*> list(columns);
+  std::size_t helpers = 0;
+  if (rows >= kThreadedRows && list.size() > 1) {
+    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    helpers = std::min(list.size(), cores) - 1;
+  }
+
+  // Each thread, the calling one too, takes the next column not yet taken.
+  std::atomic<std::size_t> next{0};
+  auto make = [&list, &next, rows] {
+    for (std::size_t c; (c = next++) < list.size();) makeColumn(*list[c], rows);
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) {
+    // Where the system refuses a thread, the others make its columns.
+    try {
+      threads.emplace_back(make);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  make();
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace kanwand

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 namespace kanwand {
@@ -10,5 +11,10 @@ namespace kanwand {
 // touched here, and its page faults cost more than filling it: on systems
 // that offer them, huge pages are asked for first.
 void makeColumn(std::vector<float>& column, std::size_t rows);
+
+// makeColumn for each of the columns. Columns of a large table are made on
+// several threads at once: their time goes to the kernel clearing the new
+// pages, which runs on as many cores as touch them.
+void makeColumns(std::initializer_list<std::vector<float>*> columns, std::size_t rows);
 
 }  // namespace kanwand

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "project/number_text.h"
+#include "project/row_writer.h"
 
 namespace kanwand {
 
@@ -72,31 +73,15 @@ class Buffer {
   bool ok_ = true;
 };
 
-constexpr std::size_t kMaxRow = (SpectrumTable::kColumns + 1) * (kMaxNumberText + 1) + 2;
-
 void appendInt(Buffer& buffer, std::int64_t value) {
   buffer.commit(formatInt(buffer.reserve(kMaxNumberText), value));
 }
 
-// One data row per channel: its index and the six columns.
-void writeRows(Buffer& buffer, const SpectrumTable& table) {
-  auto columns = table.columns();
-  for (std::size_t i = 0; i < table.rows(); ++i) {
-    char* p = formatInt(buffer.reserve(kMaxRow), static_cast<std::int64_t>(i));
-    for (const std::vector<float>* column : columns) {
-      *p++ = '\t';
-      p = formatFloat(p, (*column)[i]);
-    }
-    *p++ = '\r';
-    *p++ = '\n';
-    buffer.commit(p);
-  }
-}
-
 // One table window, "Tabelle<number>", from its opening tag to its closing
-// one.
-void writeTable(Buffer& buffer, std::size_t number, const SpectrumTable& table,
-                std::string_view labelLine) {
+// one. The rows go straight to the sink, past the buffer, which is emptied
+// before them.
+bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const SpectrumTable& table,
+                std::string_view labelLine, unsigned workers) {
   buffer.append(kTableName);
   appendInt(buffer, static_cast<std::int64_t>(number));
   buffer.append("\t");
@@ -104,8 +89,9 @@ void writeTable(Buffer& buffer, std::size_t number, const SpectrumTable& table,
   buffer.append(kTableHead);
   buffer.append(labelLine);
   buffer.append(kDataHead);
-  writeRows(buffer, table);
+  if (!buffer.flush() || !writeRows(out, table, workers)) return false;
   buffer.append(kTableTail);
+  return true;
 }
 
 }  // namespace
@@ -131,20 +117,28 @@ std::string vamasLabelLine(std::string_view label) {
 }
 
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables) {
+  return writeProject(out, tables, defaultWorkers());
+}
+
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers) {
   Buffer buffer(out);
   buffer.append(kFileHead);
   appendInt(buffer, static_cast<std::int64_t>(tables.size()));
   buffer.append("\r\n");
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    writeTable(buffer, i + 1, *tables[i].table, tables[i].labelLine);
+    if (!writeTable(out, buffer, i + 1, *tables[i].table, tables[i].labelLine, workers)) return false;
   }
   buffer.append(kFileTail);
   return buffer.flush();
 }
 
 bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel) {
+  return writeProject(out, table, windowLabel, defaultWorkers());
+}
+
+bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel, unsigned workers) {
   const ProjectTable tables[] = {{&table, windowLabelLine(windowLabel)}};
-  return writeProject(out, tables);
+  return writeProject(out, tables, workers);
 }
 
 }  // namespace kanwand

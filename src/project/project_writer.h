@@ -40,12 +40,15 @@ struct ProjectTable {
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,
 // ..., each the fixed template around one data row per channel; CR LF line
-// ends. Returns false when the sink failed.
+// ends. Returns false when the sink failed. The rows are formatted by
+// `workers` threads (see writeRows), by default one per hardware thread.
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables);
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers);
 
 // The project of a measurement file: its one table, the window label naming
 // the tool as invoked.
 bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel);
+bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view windowLabel, unsigned workers);
 
 // The window label line of the project of a measurement file: the tool's
 // name as invoked.

@@ -7,31 +7,20 @@
 
 namespace kanwand {
 
-namespace {
-
-void makeDerivedColumns(SpectrumTable& table) {
-  std::size_t n = table.rows();
-  makeColumn(table.Normiert, n);
-  makeColumn(table.Shirley, n);
-  makeColumn(table.oU, n);
-  makeColumn(table.smooth, n);
-}
-
-}  // namespace
-
 SpectrumTable makeSpectrumTable(std::vector<float> counts) {
   SpectrumTable table;
+  std::size_t n = counts.size();
   table.counts = std::move(counts);
-  makeColumn(table.eV, table.rows());
-  makeDerivedColumns(table);
+  makeColumns({&table.eV, &table.Normiert, &table.Shirley, &table.oU, &table.smooth}, n);
   return table;
 }
 
 SpectrumTable makeSpectrumTable(std::vector<float> counts, std::vector<float> energies) {
   SpectrumTable table;
+  std::size_t n = counts.size();
   table.counts = std::move(counts);
   table.eV = std::move(energies);
-  makeDerivedColumns(table);
+  makeColumns({&table.Normiert, &table.Shirley, &table.oU, &table.smooth}, n);
   return table;
 }
 

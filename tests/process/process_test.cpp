@@ -35,6 +35,13 @@ extern char** environ;
 #define KANWAND_ASAN 1
 #endif
 #endif
+#if defined(__SANITIZE_THREAD__)
+#define KANWAND_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KANWAND_TSAN 1
+#endif
+#endif
 
 namespace kanwand {
 namespace {
@@ -44,10 +51,11 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-// AddressSanitizer reserves terabytes of address space and keeps a shadow of
-// the heap, so under it there is no address space limit and no bound on the
-// peak memory; the behaviour is checked all the same.
-#ifdef KANWAND_ASAN
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space
+// and keep a shadow of the heap, so under them there is no address space
+// limit and no bound on the peak memory; the behaviour is checked all the
+// same.
+#if defined(KANWAND_ASAN) || defined(KANWAND_TSAN)
 constexpr bool kMeasuresMemory = false;
 #else
 constexpr bool kMeasuresMemory = true;
@@ -168,9 +176,7 @@ class Child {
     envp.push_back(nullptr);
 
     rlim_t asLimit = RLIM_INFINITY;
-#ifndef KANWAND_ASAN
-    if (call.limitMemory) asLimit = static_cast<rlim_t>(kMemoryLimit);
-#endif
+    if (kMeasuresMemory && call.limitMemory) asLimit = static_cast<rlim_t>(kMemoryLimit);
 
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -304,18 +310,31 @@ std::vector<std::string> temporaries(const TempDir& dir) {
 const std::string kNoWrite = "Die Datei probe.qti kann nicht geschrieben werden.\n";
 
 // The file size limit stands for a full disk: the write fails part way,
-// whether the tool or its caller ignores SIGXFSZ.
+// whether the tool or its caller ignores SIGXFSZ, in the first block of rows
+// or while the worker threads are formatting the blocks after the one that
+// fails.
 TEST(Process, FileSizeLimitKeepsOlderProject) {
-  for (bool ignoredByCaller : {true, false}) {
-    SCOPED_TRACE(ignoredByCaller ? "SIGXFSZ ignored by the caller" : "SIGXFSZ at its default");
+  struct Case {
+    int channels;
+    std::uint64_t limit;
+    bool ignoredByCaller;
+  };
+  const Case cases[] = {
+      {20000, 64 * 1024, true},
+      {20000, 64 * 1024, false},
+      {300000, 8 << 20, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.channels) + " channels, limit " + std::to_string(c.limit) +
+                 (c.ignoredByCaller ? ", SIGXFSZ ignored by the caller" : ", SIGXFSZ at its default"));
     TempDir dir;
-    writeFile(dir.file("probe.VIR"), measurement(20000));
+    writeFile(dir.file("probe.VIR"), measurement(c.channels));
     const std::string older = "QtiPlot 0.8.6 project file \r\n(an older project)\r\n";
     writeFile(dir.file("probe.qti"), older);
 
     Invocation call({"probe.VIR"});
-    call.fileSizeLimit = 64 * 1024;
-    call.ignoreSigxfsz = ignoredByCaller;
+    call.fileSizeLimit = c.limit;
+    call.ignoreSigxfsz = c.ignoredByCaller;
     Outcome r = runTool(dir.path(), call);
     ASSERT_TRUE(r.exited()) << r.how();
     EXPECT_EQ(r.status(), 2);
