@@ -1,7 +1,11 @@
 #include "spectrum/processing.h"
 
+#include <cstddef>
+#include <system_error>
+#include <thread>
 #include <utility>
 
+#include "base/column.h"
 #include "spectrum/shirley.h"
 #include "spectrum/smoothing.h"
 
@@ -9,29 +13,63 @@ namespace kanwand {
 
 namespace {
 
-// Every stage after the energy axis.
-void processCounts(SpectrumTable& table) {
-  normaliseCounts(table);
-  // The integral takes the raw counts only, so it may come before the
-  // smoothing as well as after it.
-  integrateBackground(table);
-  Peak peak = smoothCounts(table);
+// From this many rows on the smoothing runs on a thread of its own.
+constexpr std::size_t kConcurrentRows = std::size_t{1} << 20;
+
+// Every stage after the energy axis is given or filled. The energy axis,
+// the normalisation, the background integral and the smoothing each read
+// the counts alone and fill a column of their own, so on a large table the
+// smoothing, the longest of them, runs beside the others and the making of
+// their columns; the table is the same as when they run one after the
+// other. The subtraction needs them all and comes last.
+SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, float startEnergy, float endEnergy) {
+  SpectrumTable table;
+  table.counts = std::move(counts);
+  if (energies != nullptr) table.eV = std::move(*energies);
+  std::size_t n = table.rows();
+
+  auto others = [&] {
+    if (energies == nullptr) {
+      makeColumns({&table.eV, &table.Normiert, &table.Shirley, &table.oU}, n);
+      fillEnergyAxis(table, startEnergy, endEnergy);
+    } else {
+      makeColumns({&table.Normiert, &table.Shirley, &table.oU}, n);
+    }
+    normaliseCounts(table);
+    integrateBackground(table);
+  };
+  auto smoothing = [&] {
+    makeColumn(table.smooth, n);
+    return smoothCounts(table);
+  };
+
+  Peak peak;
+  bool done = false;
+  if (n >= kConcurrentRows) {
+    // Where the system refuses a thread, everything runs here.
+    try {
+      std::jthread beside([&] { peak = smoothing(); });
+      others();
+      done = true;
+    } catch (const std::system_error&) {
+    }
+  }
+  if (!done) {
+    others();
+    peak = smoothing();
+  }
   subtractBackground(table, peak);
+  return table;
 }
 
 }  // namespace
 
 SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, float endEnergy) {
-  SpectrumTable table = makeSpectrumTable(std::move(counts));
-  fillEnergyAxis(table, startEnergy, endEnergy);
-  processCounts(table);
-  return table;
+  return process(std::move(counts), nullptr, startEnergy, endEnergy);
 }
 
 SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies) {
-  SpectrumTable table = makeSpectrumTable(std::move(counts), std::move(energies));
-  processCounts(table);
-  return table;
+  return process(std::move(counts), &energies, 0.0f, 0.0f);
 }
 
 }  // namespace kanwand
