@@ -52,26 +52,23 @@ File openSource(const std::string& name) {
   return file;
 }
 
-// The rest of a run for a VAMAS file, read whole: one table per block.
-int convertVamas(Console& console, const std::string& name, VamasFile file) {
-  if (file.error.kind != VamasError::Kind::none) {
-    return fail(console, vamasError(name, file.error), kFailure);
-  }
-  console.out << formatReport(name, file) << std::flush;
-  if (std::string error = channelCountError(name, file); !error.empty()) {
-    return fail(console, error, kFailure);
-  }
+// The rest of a run once the file is read, the same for every format: the
+// report, the checks that refuse the file, and only then the tables, which
+// `makeTables` computes with their window label lines, saved as the project.
+template <typename MakeTables>
+int convert(Console& console, const std::string& name, const std::string& report,
+            const std::string& countError, MakeTables makeTables) {
+  console.out << report << std::flush;
+  if (!countError.empty()) return fail(console, countError, kFailure);
   std::string project = projectName(name);
   if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
 
   std::vector<SpectrumTable> tables;
+  std::vector<std::string> labelLines;
+  makeTables(tables, labelLines);
   std::vector<ProjectTable> windows;
-  tables.reserve(file.blocks.size());
-  windows.reserve(file.blocks.size());
-  for (VamasBlock& block : file.blocks) {
-    tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
-    windows.push_back({&tables.back(), vamasLabelLine(blockLabel(block))});
-  }
+  windows.reserve(tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) windows.push_back({&tables[i], std::move(labelLines[i])});
   if (!saveProject(project, windows)) return fail(console, writeError(project), kFailure);
   return 0;
 }
@@ -106,18 +103,22 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     // What was read may be any part of the file: no report on it.
     if (f.readError()) return fail(console, readError(name), kFailure);
   }
-  if (isVamas) return convertVamas(console, name, std::move(vamas));
-  console.out << formatReport(name, m) << std::flush;
-
-  if (std::string error = channelCountError(name, m.channels); !error.empty()) {
-    return fail(console, error, kFailure);
+  if (!isVamas) {
+    return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),
+                   [&](std::vector<SpectrumTable>& tables, std::vector<std::string>& labelLines) {
+                     tables.push_back(computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy()));
+                     labelLines.push_back(windowLabelLine(argv[0]));
+                   });
   }
-  std::string project = projectName(name);
-  if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
-
-  SpectrumTable table = computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy());
-  if (!saveProject(project, table, argv[0])) return fail(console, writeError(project), kFailure);
-  return 0;
+  // A VAMAS file, read whole: one table per block.
+  if (vamas.error.kind != VamasError::Kind::none) return fail(console, vamasError(name, vamas.error), kFailure);
+  return convert(console, name, formatReport(name, vamas), channelCountError(name, vamas),
+                 [&](std::vector<SpectrumTable>& tables, std::vector<std::string>& labelLines) {
+                   for (VamasBlock& block : vamas.blocks) {
+                     tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
+                     labelLines.push_back(vamasLabelLine(blockLabel(block)));
+                   }
+                 });
 }
 
 }  // namespace kanwand
