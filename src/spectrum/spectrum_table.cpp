@@ -15,15 +15,6 @@ SpectrumTable makeSpectrumTable(std::vector<float> counts) {
   return table;
 }
 
-SpectrumTable makeSpectrumTable(std::vector<float> counts, std::vector<float> energies) {
-  SpectrumTable table;
-  std::size_t n = counts.size();
-  table.counts = std::move(counts);
-  table.eV = std::move(energies);
-  makeColumns({&table.Normiert, &table.Shirley, &table.oU, &table.smooth}, n);
-  return table;
-}
-
 void fillEnergyAxis(SpectrumTable& table, float start, float end) {
   std::size_t n = table.rows();
   if (n == 0) return;

@@ -28,9 +28,6 @@ struct SpectrumTable {
 // A table of counts.size() rows that takes over the counts; the other
 // columns start at 0.
 SpectrumTable makeSpectrumTable(std::vector<float> counts);
-// The same with the eV column taken over from `energies`, which holds one
-// value per row.
-SpectrumTable makeSpectrumTable(std::vector<float> counts, std::vector<float> energies);
 
 // eV[i] = i * step + start with step = (end - start) / (rows - 1), each
 // rounded to float when stored.

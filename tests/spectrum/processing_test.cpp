@@ -56,7 +56,8 @@ TEST(ComputeSpectrum, LargeTableAsInSequence) {
 
   std::vector<float> energies(counts.size());
   for (std::size_t i = 0; i < energies.size(); ++i) energies[i] = 1486.6f - 0.001f * static_cast<float>(i);
-  SpectrumTable given = makeSpectrumTable(counts, energies);
+  SpectrumTable given = makeSpectrumTable(counts);
+  given.eV = energies;
   expectSameTable(computeSpectrum(counts, energies), inSequence(std::move(given)));
 }
 
