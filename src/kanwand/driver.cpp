@@ -52,9 +52,16 @@ File openSource(const std::string& name) {
   return file;
 }
 
+// The texts of a table window besides its rows.
+struct WindowTexts {
+  std::string labelLine;
+  std::string eVComment;
+};
+
 // The rest of a run once the file is read, the same for every format: the
 // report, the checks that refuse the file, and only then the tables, which
-// `makeTables` computes with their window label lines, saved as the project.
+// `makeTables` computes with the texts of their windows, saved as the
+// project.
 template <typename MakeTables>
 int convert(Console& console, const std::string& name, const std::string& report,
             const std::string& countError, MakeTables makeTables) {
@@ -64,11 +71,13 @@ int convert(Console& console, const std::string& name, const std::string& report
   if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
 
   std::vector<SpectrumTable> tables;
-  std::vector<std::string> labelLines;
-  makeTables(tables, labelLines);
+  std::vector<WindowTexts> texts;
+  makeTables(tables, texts);
   std::vector<ProjectTable> windows;
   windows.reserve(tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) windows.push_back({&tables[i], std::move(labelLines[i])});
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    windows.push_back({&tables[i], std::move(texts[i].labelLine), std::move(texts[i].eVComment)});
+  }
   if (!saveProject(project, windows)) return fail(console, writeError(project), kFailure);
   return 0;
 }
@@ -105,18 +114,18 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   }
   if (!isVamas) {
     return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),
-                   [&](std::vector<SpectrumTable>& tables, std::vector<std::string>& labelLines) {
+                   [&](std::vector<SpectrumTable>& tables, std::vector<WindowTexts>& texts) {
                      tables.push_back(computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy()));
-                     labelLines.push_back(windowLabelLine(argv[0]));
+                     texts.push_back({windowLabelLine(argv[0]), {}});
                    });
   }
   // A VAMAS file, read whole: one table per block.
   if (vamas.error.kind != VamasError::Kind::none) return fail(console, vamasError(name, vamas.error), kFailure);
   return convert(console, name, formatReport(name, vamas), channelCountError(name, vamas),
-                 [&](std::vector<SpectrumTable>& tables, std::vector<std::string>& labelLines) {
+                 [&](std::vector<SpectrumTable>& tables, std::vector<WindowTexts>& texts) {
                    for (VamasBlock& block : vamas.blocks) {
                      tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
-                     labelLines.push_back(vamasLabelLine(blockLabel(block)));
+                     texts.push_back({vamasLabelLine(blockLabel(block)), abscissaComment(block)});
                    }
                  });
 }

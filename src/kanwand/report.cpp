@@ -40,7 +40,8 @@ std::string formatReport(const std::string& sourceName, const VamasFile& file) {
 }
 
 std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {
-  if (year < 1 || month < 1 || day < 1) return "unbekannt";
+  bool known = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+  if (!known) return "unbekannt";
   auto padded = [](std::int64_t value, std::size_t width) {
     std::string text = intText(value);
     if (text.size() < width) text.insert(0, width - text.size(), '0');

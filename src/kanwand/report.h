@@ -29,7 +29,8 @@ std::string formatReport(const std::string& sourceName, const Measurement& m);
 // The reports of all blocks of a VAMAS file, one after the other.
 std::string formatReport(const std::string& sourceName, const VamasFile& file);
 
-// A date as dd.mm.yyyy, or "unbekannt" where a part is below 1.
+// A date as dd.mm.yyyy, or "unbekannt" unless the day lies from 1 to 31,
+// the month from 1 to 12 and the year from 1 to 9999.
 std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day);
 
 // The message for a channel count the processing cannot take, or an empty

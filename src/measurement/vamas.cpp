@@ -1,6 +1,8 @@
 #include "measurement/vamas.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -13,6 +15,10 @@ namespace {
 constexpr std::size_t kDetectWindow = std::size_t{1} << 16;
 constexpr std::string_view kEndOfExperiment = "end of experiment";
 constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
+// Windows editors put it before the first line of a text saved as UTF-8.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The file's mark for a value it does not give.
+constexpr double kNoValue = 1e37;
 
 std::string_view trim(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\v\f";
@@ -54,11 +60,18 @@ class Lines {
   std::int64_t line() const { return line_; }
 
   bool next(std::string_view& text) {
-    text = {};
-    if (!ok()) return false;
-    ++line_;
-    if (f_.readLongLine(text, kMaxVamasLine) != LineReader::LongLine::line) return broken();
-    return true;
+    LineReader::LongLine got = take(text);
+    if (got == LineReader::LongLine::line) return true;
+    if (got == LineReader::LongLine::ended && ok()) ++line_;
+    return broken();
+  }
+
+  // The next line, or false where the input ends without one. A line too
+  // long breaks the format as everywhere.
+  bool nextIfAny(std::string_view& text) {
+    LineReader::LongLine got = take(text);
+    if (got == LineReader::LongLine::tooLong) broken();
+    return got == LineReader::LongLine::line;
   }
 
   std::string text() {
@@ -113,10 +126,35 @@ class Lines {
   }
 
  private:
+  LineReader::LongLine take(std::string_view& text) {
+    text = {};
+    if (!ok()) return LineReader::LongLine::ended;
+    LineReader::LongLine got = f_.readLongLine(text, kMaxVamasLine);
+    if (got == LineReader::LongLine::ended) return got;
+    ++line_;
+    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    return got;
+  }
+
   LineReader& f_;
   std::int64_t line_ = 0;
   VamasError error_;
 };
+
+// a - b in double, where a difference below the rounding of a and b
+// themselves is 0: an axis that reaches a binding energy of 0 eV shows 0,
+// not the -2.27374e-13 that 1486.61 - (136.61 + 1350) leaves in double.
+double difference(double a, double b) {
+  double d = a - b;
+  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
+}
+
+bool containsWord(std::string_view text, std::string_view lowerWord) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower.find(lowerWord) != std::string::npos;
+}
 
 struct Header {
   bool map = false;
@@ -183,7 +221,8 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   if (h.map) in.reals(2);  // x and y coordinate
   in.reals(h.variables);   // values of the experimental variables
   in.skip(1);              // analysis source label
-  in.reals(4);             // source energy, strength, beam width x and y
+  double sourceEnergy = in.real();
+  in.reals(3);             // source strength, beam width x and y
   if (h.map) in.reals(2);  // field of view x and y
   in.reals(2);             // source polar angle and azimuth
   in.skip(1);              // analyser mode
@@ -198,7 +237,8 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   double start = 0.0;
   double increment = 0.0;
   if (h.regular) {
-    in.skip(2);  // abscissa label and units
+    b.abscissaLabel = in.text();
+    in.skip(1);  // abscissa units
     start = in.real();
     increment = in.real();
   }
@@ -207,7 +247,18 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   // the first variable after it.
   std::int64_t countsVariable = h.regular ? 0 : 1;
   if (in.ok() && variables <= countsVariable) in.broken();
-  in.skip(2 * variables);  // label and unit of each
+  if (h.regular || !in.ok()) {
+    in.skip(2 * variables);  // label and unit of each
+  } else {
+    b.abscissaLabel = in.text();
+    in.skip(2 * variables - 1);  // its unit, then label and unit of the others
+  }
+  b.abscissa = abscissaOf(b.abscissaLabel, technique, sourceEnergy);
+  // The eV column of an abscissa value x, computed in double.
+  const bool toBinding = b.abscissa == Abscissa::bindingEnergy && containsWord(b.abscissaLabel, "kinetic");
+  auto energyOf = [&](double x) { return narrow(toBinding ? difference(sourceEnergy, x) : x); };
+  // The abscissa of point i of a REGULAR block.
+  auto regularAt = [&](std::int64_t i) { return difference(start, -static_cast<double>(i) * increment); };
   in.skip(1);              // signal mode
   in.reals(3);             // collection time, number of scans, time correction
   in.reals(3);             // sample tilt, its azimuth, sample rotation
@@ -238,7 +289,7 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
       if (v == countsVariable) {
         if (keep) b.counts.push_back(narrow(value));
       } else if (!h.regular && v == 0) {
-        float energy = narrow(value);
+        float energy = energyOf(value);
         if (i == 0) b.firstEnergy = energy;
         b.lastEnergy = energy;
         if (keep) b.energies.push_back(energy);
@@ -248,21 +299,24 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   if (!in.ok()) return;
   // Only now are the points known to be there.
   file.totalPoints += b.points;
-  if (!h.regular || b.points == 0) return;
-  b.firstEnergy = narrow(start);
-  b.lastEnergy = narrow(start + static_cast<double>(b.points - 1) * increment);
-  if (keep) {
-    b.energies.resize(static_cast<std::size_t>(b.points));
-    for (std::size_t i = 0; i < b.energies.size(); ++i) {
-      b.energies[i] = narrow(start + static_cast<double>(i) * increment);
+  if (h.regular && b.points > 0) {
+    b.firstEnergy = energyOf(regularAt(0));
+    b.lastEnergy = energyOf(regularAt(b.points - 1));
+    if (keep) {
+      b.energies.resize(static_cast<std::size_t>(b.points));
+      for (std::size_t i = 0; i < b.energies.size(); ++i) {
+        b.energies[i] = energyOf(regularAt(static_cast<std::int64_t>(i)));
+      }
     }
   }
+  orderFromHighBindingEnergy(b);
 }
 
 }  // namespace
 
 bool looksLikeVamas(LineReader& f) {
   std::string_view bytes = f.peek(kDetectWindow);
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   while (!bytes.empty()) {
     std::size_t eol = bytes.find('\n');
     // A line cut off by the window is not known whole.
@@ -282,12 +336,46 @@ VamasFile readVamas(LineReader& f, std::int64_t maxPoints) {
   Lines in(f);
   Header h = readHeader(in);
   for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
+  // Some exporters end the file with its last block.
   if (in.ok()) {
     std::string_view line;
-    if (in.next(line) && trim(line) != kEndOfExperiment) in.broken();
+    if (in.nextIfAny(line) && trim(line) != kEndOfExperiment) in.broken();
   }
   file.error = in.error();
   return file;
+}
+
+Abscissa abscissaOf(std::string_view label, std::string_view technique, double sourceEnergy) {
+  if (containsWord(label, "kinetic")) {
+    technique = trim(technique);
+    bool sourceGiven = std::isfinite(sourceEnergy) && sourceEnergy > 0.0 && sourceEnergy < kNoValue;
+    bool photoelectrons = technique == "XPS" || technique == "UPS";
+    return sourceGiven && photoelectrons ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
+  }
+  if (containsWord(label, "binding")) return Abscissa::bindingEnergy;
+  return Abscissa::other;
+}
+
+void orderFromHighBindingEnergy(VamasBlock& block) {
+  bool reverse = false;
+  if (block.abscissa == Abscissa::bindingEnergy) reverse = block.firstEnergy < block.lastEnergy;
+  if (block.abscissa == Abscissa::kineticEnergy) reverse = block.firstEnergy > block.lastEnergy;
+  if (!reverse) return;
+  std::swap(block.firstEnergy, block.lastEnergy);
+  std::reverse(block.energies.begin(), block.energies.end());
+  std::reverse(block.counts.begin(), block.counts.end());
+}
+
+std::string abscissaComment(const VamasBlock& block) {
+  switch (block.abscissa) {
+    case Abscissa::bindingEnergy:
+      return "Bindungsenergie";
+    case Abscissa::kineticEnergy:
+      return "kinetische Energie";
+    case Abscissa::other:
+      break;
+  }
+  return std::string(trim(block.abscissaLabel));
 }
 
 std::string blockLabel(const VamasBlock& block) {

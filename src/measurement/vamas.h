@@ -13,6 +13,12 @@
 // IRREGULAR and the techniques XPS and UPS, in files without a parameter
 // inclusion list (so that every block has every line). Of each block the
 // counts are the first corresponding variable that is not the abscissa.
+//
+// The spectra come out as a spectroscopist reads them: a kinetic energy
+// axis becomes binding energy wherever the block names its source energy,
+// and a spectrum on an energy axis starts at its high-binding-energy end
+// (where the Shirley background of the table is anchored), whichever way
+// the instrument wrote it.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +39,9 @@ inline constexpr std::string_view kVamasFormatLine =
 // this breaks the file.
 inline constexpr std::size_t kMaxVamasLine = 65536;
 
+// What the eV column of a block's table holds.
+enum class Abscissa { bindingEnergy, kineticEnergy, other };
+
 struct VamasBlock {
   std::string identifier;
   std::string sample;
@@ -41,13 +50,17 @@ struct VamasBlock {
   std::int64_t day = 0;
   std::string species;
   std::string transition;
+  // The abscissa as the file labels it, and what it is taken for.
+  std::string abscissaLabel;
+  Abscissa abscissa = Abscissa::other;
   // Points of the spectrum: the ordinate values over the variables.
   std::int64_t points = 0;
-  // The abscissa at the first and the last point (0 without points), known
+  // The eV column at the first and the last point (0 without points), known
   // also when the values are not kept.
   float firstEnergy = 0.0f;
   float lastEnergy = 0.0f;
-  // One value per point, in file order; both empty when not kept.
+  // One value per point: the eV column and the counts, in the order of the
+  // table (see orderFromHighBindingEnergy); both empty when not kept.
   std::vector<float> energies;
   std::vector<float> counts;
 };
@@ -72,14 +85,36 @@ struct VamasFile {
   VamasError error;
 };
 
-// Whether the first line that is not blank is the VAMAS format line. Looks
-// at the first 64 KiB without taking anything from the reader.
+// Whether the first line that is not blank is the VAMAS format line, after
+// a UTF-8 byte-order mark at the very start. Looks at the first 64 KiB
+// without taking anything from the reader.
 bool looksLikeVamas(LineReader& f);
 
 // Reads a whole VAMAS file from its beginning. Values are kept only while
 // the points of all blocks stay within maxPoints, and memory grows with the
-// values actually read, never with a count the file declares.
+// values actually read, never with a count the file declares. Each block's
+// energies are converted and ordered as the functions below say. A file
+// that ends right after its last announced block, without the line "end of
+// experiment", is whole.
 VamasFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
+
+// What a block's abscissa is taken for. A label that contains "kinetic" (in
+// any case) names kinetic energy, which becomes binding energy, source
+// energy minus kinetic energy, for the techniques XPS and UPS when the
+// source energy is a finite positive number below 1E37 (the file's mark for
+// a value it does not give). A label that contains "binding" names binding
+// energy. Any other label is neither.
+Abscissa abscissaOf(std::string_view label, std::string_view technique, double sourceEnergy);
+
+// Puts a block's points into the order of its table: binding energy from
+// the highest, kinetic energy from the lowest; the points are reversed,
+// counts and energies alike, where the first and last energy say otherwise.
+// Other abscissae keep the file's order.
+void orderFromHighBindingEnergy(VamasBlock& block);
+
+// The comment of the eV column of a block's table: "Bindungsenergie",
+// "kinetische Energie", or the file's label of another abscissa.
+std::string abscissaComment(const VamasBlock& block);
 
 // The name of a block's spectrum: its identifier, or its species and
 // transition where the identifier is empty or "None".

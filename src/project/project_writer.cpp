@@ -24,7 +24,10 @@ constexpr std::string_view kTableHead =
     "<com>\r\n"
     "</com>\r\n"
     "ColType\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t\r\n"
-    "Comments\t\t\t\t\t\t\t\r\n";
+    "Comments\t";
+
+// After the comment of the eV column: those of the five others, all empty.
+constexpr std::string_view kCommentsTail = "\t\t\t\t\t\t\r\n";
 
 constexpr std::string_view kDataHead = "\r\n<data>\r\n";
 
@@ -77,17 +80,29 @@ void appendInt(Buffer& buffer, std::int64_t value) {
   buffer.commit(formatInt(buffer.reserve(kMaxNumberText), value));
 }
 
+// A text from a file as one field of one line.
+std::string oneField(std::string_view text) {
+  std::string field;
+  for (char c : text) {
+    if (c != '\t' && c != '\r' && c != '\n') field += c;
+  }
+  return field;
+}
+
 // One table window, "Tabelle<number>", from its opening tag to its closing
 // one. The rows go straight to the sink, past the buffer, which is emptied
 // before them.
-bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const SpectrumTable& table,
-                std::string_view labelLine, unsigned workers) {
+bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const ProjectTable& window,
+                unsigned workers) {
+  const SpectrumTable& table = *window.table;
   buffer.append(kTableName);
   appendInt(buffer, static_cast<std::int64_t>(number));
   buffer.append("\t");
   appendInt(buffer, static_cast<std::int64_t>(table.rows()));
   buffer.append(kTableHead);
-  buffer.append(labelLine);
+  buffer.append(oneField(window.eVComment));
+  buffer.append(kCommentsTail);
+  buffer.append(window.labelLine);
   buffer.append(kDataHead);
   if (!buffer.flush() || !writeRows(out, table, workers)) return false;
   buffer.append(kTableTail);
@@ -108,12 +123,7 @@ std::string windowLabelLine(std::string_view invocation) {
 }
 
 std::string vamasLabelLine(std::string_view label) {
-  std::string line = "WindowLabel\t";
-  for (char c : label) {
-    if (c != '\t' && c != '\r' && c != '\n') line += c;
-  }
-  line += "\t2";
-  return line;
+  return "WindowLabel\t" + oneField(label) + "\t2";
 }
 
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables) {
@@ -126,7 +136,7 @@ bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned 
   appendInt(buffer, static_cast<std::int64_t>(tables.size()));
   buffer.append("\r\n");
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!writeTable(out, buffer, i + 1, *tables[i].table, tables[i].labelLine, workers)) return false;
+    if (!writeTable(out, buffer, i + 1, tables[i], workers)) return false;
   }
   buffer.append(kFileTail);
   return buffer.flush();

@@ -31,11 +31,13 @@ class StringSink : public ByteSink {
 // of fewer than three characters gets ".qti" appended.
 std::string projectName(const std::string& sourceName);
 
-// One table window of a project and its window label line (without the
-// line end).
+// One table window of a project, its window label line (without the line
+// end) and the comment of its eV column, which TAB, CR and LF are left out
+// of (the comments of a table stand TAB-separated on one line).
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
+  std::string eVComment = {};
 };
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,

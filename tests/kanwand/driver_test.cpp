@@ -225,16 +225,19 @@ std::string blockReport(const std::string& name, const std::string& id, const st
          "Messung erfolgte am " + date + "\n" + rule + "\n";
 }
 
-// Two blocks: the second one named by species and transition, its energies
-// falling, its date unknown.
+// Two blocks, both written the other way round: binding energy rising, and
+// kinetic energy falling without a source energy. The second one is named
+// by species and transition, its date unknown.
 testing::File twoBlocks() {
   testing::File file;
+  file.blocks[0].abscissa = "Binding Energy";
   testing::Block second;
   second.id = "None";
   second.sample = "Probe 8";
   second.species = "O";
   second.transition = "1s";
   second.year = "0";
+  second.sourceEnergy = "1E37";
   second.start = "540";
   second.increment = "-0.25";
   second.values = {"5", "6", "7", "8", "9", "10", "11"};
@@ -249,23 +252,28 @@ TEST(Driver, ConvertsVamas) {
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  // The report gives the energies of the tables, which are reversed.
   EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
-                               "6 Kan\xE4" "le gemessen zwischen 280 eV und 282.5 eV", "15.12.2026") +
+                               "6 Kan\xE4" "le gemessen zwischen 282.5 eV und 280 eV", "15.12.2026") +
                        blockReport(source, "None", "Probe 8",
-                                   "7 Kan\xE4" "le gemessen zwischen 540 eV und 538.5 eV", "unbekannt"));
+                                   "7 Kan\xE4" "le gemessen zwischen 538.5 eV und 540 eV", "unbekannt"));
   EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
 
-  // One table per block, each computed like that of a measurement file.
-  SpectrumTable first = computeSpectrum({10, 20, 30, 40, 50, 60}, {280, 280.5, 281, 281.5, 282, 282.5});
-  SpectrumTable second = computeSpectrum({5, 6, 7, 8, 9, 10, 11}, {540, 539.75, 539.5, 539.25, 539, 538.75, 538.5});
-  const ProjectTable tables[] = {{&first, "WindowLabel\tC 1s Region\t2"}, {&second, "WindowLabel\tO 1s\t2"}};
+  // One table per block, each computed like that of a measurement file
+  // from its points in the table's order, its axis named in a comment.
+  SpectrumTable first = computeSpectrum({60, 50, 40, 30, 20, 10}, {282.5, 282, 281.5, 281, 280.5, 280});
+  SpectrumTable second = computeSpectrum({11, 10, 9, 8, 7, 6, 5}, {538.5, 538.75, 539, 539.25, 539.5, 539.75, 540});
+  const ProjectTable tables[] = {{&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie"},
+                                 {&second, "WindowLabel\tO 1s\t2", "kinetische Energie"}};
   StringSink expected;
   ASSERT_TRUE(writeProject(expected, tables));
   std::string project = readFile(dir.file("daten.qti"));
   EXPECT_TRUE(project == expected.text) << project;
   EXPECT_NE(project.find("<windows>\t2\r\n<table>\r\nTabelle1\t6\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
+            std::string::npos);
   EXPECT_NE(project.find("</table>\r\n<table>\r\nTabelle2\t7\t6\t"), std::string::npos);
-  EXPECT_NE(project.find("\r\n6\t538.5\t11\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\n6\t540\t5\t"), std::string::npos);
 
   // Detected by content, whatever the name.
   writeFile(dir.file("daten.VIR"), readFile(source));

@@ -101,35 +101,45 @@ TEST(ReadVamas, RegularBlocks) {
     EXPECT_EQ(v.totalPoints, 11);
     EXPECT_TRUE(v.valuesKept);
 
+    // Kinetic energy from 280 eV up, by the Al source of 1486.6 eV: binding
+    // energy, source energy minus start plus i times the increment, in
+    // double, each rounded to float; falling, so in the file's order.
     const VamasBlock& a = v.blocks[0];
     EXPECT_EQ(a.identifier, "C 1s Region");
     EXPECT_EQ(a.sample, "Probe 7");
     EXPECT_EQ(a.year * 10000 + a.month * 100 + a.day, 20261215);
+    EXPECT_EQ(a.abscissaLabel, "kinetic energy");
+    EXPECT_EQ(a.abscissa, Abscissa::bindingEnergy);
     EXPECT_EQ(a.points, 6);
-    EXPECT_EQ(a.energies, (std::vector<float>{280, 280.5, 281, 281.5, 282, 282.5}));
+    ASSERT_EQ(a.energies.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) {
+      EXPECT_EQ(a.energies[i], narrow(1486.6 - (280 + static_cast<double>(i) * 0.5))) << i;
+    }
     EXPECT_EQ(a.counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
-    EXPECT_EQ(a.firstEnergy, 280.0f);
-    EXPECT_EQ(a.lastEnergy, 282.5f);
+    EXPECT_EQ(a.firstEnergy, narrow(1486.6 - 280));
+    EXPECT_EQ(a.lastEnergy, narrow(1486.6 - 282.5));
     EXPECT_EQ(blockLabel(a), "C 1s Region");
 
-    // Start plus i times the increment in double, each rounded to float:
-    // the file's energies run downwards as written.
+    // Kinetic energy falling gives binding energy rising: the points are
+    // reversed, counts and energies alike.
     const VamasBlock& b = v.blocks[1];
     EXPECT_EQ(b.points, 5);
     ASSERT_EQ(b.energies.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
-      EXPECT_EQ(b.energies[i], narrow(540.1 + static_cast<double>(i) * -0.1)) << i;
+      EXPECT_EQ(b.energies[i], narrow(1486.6 - (540.1 + static_cast<double>(4 - i) * -0.1))) << i;
     }
     EXPECT_EQ(b.firstEnergy, b.energies[0]);
     EXPECT_EQ(b.lastEnergy, b.energies[4]);
-    EXPECT_EQ(b.counts, (std::vector<float>{1, 2, 3, 4, 5.5}));
+    EXPECT_EQ(b.counts, (std::vector<float>{5.5, 4, 3, 2, 1}));
     EXPECT_EQ(blockLabel(b), "O 1s");
   }
 }
 
 TEST(ReadVamas, IrregularAndMapFiles) {
+  // An abscissa other than an energy: its values as listed, in any order.
   File irregular;
   irregular.scan = "IRREGULAR";
+  irregular.blocks[0].abscissa = "Retardierung";
   irregular.blocks[0].variables = 3;  // abscissa, counts, transmission
   irregular.blocks[0].values = {"100", "5", "0.5", "99.5", "6", "0.5", "99.75", "7", "0.5",
                                 "98", "8", "0.5", "97", "1e+037", "0.5"};
@@ -140,6 +150,8 @@ TEST(ReadVamas, IrregularAndMapFiles) {
   EXPECT_EQ(v.blocks[0].counts, (std::vector<float>{5, 6, 7, 8, 1e37f}));
   EXPECT_EQ(v.blocks[0].firstEnergy, 100.0f);
   EXPECT_EQ(v.blocks[0].lastEnergy, 97.0f);
+  EXPECT_EQ(v.blocks[0].abscissaLabel, "Retardierung");
+  EXPECT_EQ(v.blocks[0].abscissa, Abscissa::other);
 
   File map;
   map.mode = "MAP";
@@ -252,8 +264,9 @@ TEST(ReadVamas, BrokenFormat) {
   std::string t = text(good);
   EXPECT_EQ(read(t + "Rest\r\n").error.kind, VamasError::Kind::none);
   EXPECT_EQ(read(t.substr(0, t.size() - 2)).error.kind, VamasError::Kind::none);
-  // A file cut after any line misses the next one.
-  for (std::int64_t kept : {std::int64_t{0}, std::int64_t{1}, blocks, values, end - 1}) {
+  // A file cut after any line misses the next one; one that ends right
+  // after its last block is whole (see Quirks).
+  for (std::int64_t kept : {std::int64_t{0}, std::int64_t{1}, blocks, values, end - 2}) {
     std::vector<std::string> cut(good.begin(), good.begin() + kept);
     VamasFile v = read(text(cut));
     EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;
@@ -276,8 +289,10 @@ TEST(ReadVamas, KeepsNoValuesPastTheLimit) {
     EXPECT_TRUE(b.counts.empty() && b.energies.empty());
     EXPECT_EQ(b.points, 6);
   }
-  EXPECT_EQ(v.blocks[2].firstEnergy, 600.0f);
-  EXPECT_EQ(v.blocks[2].lastEnergy, 590.0f);
+  // Known without the values, in the order of the table: kinetic energy
+  // falling, so binding energy from the last point's on.
+  EXPECT_EQ(v.blocks[2].firstEnergy, narrow(1486.6 - 590));
+  EXPECT_EQ(v.blocks[2].lastEnergy, narrow(1486.6 - 600));
 
   v = read(t, 18);
   EXPECT_TRUE(v.valuesKept);
@@ -378,7 +393,7 @@ TEST(ReadVamas, BrokenRealFile) {
   ASSERT_EQ(good.back(), "end of experiment");
 
   for (std::int64_t kept : {std::int64_t{2}, std::int64_t{3}, std::int64_t{40}, blocks, blocks + 60,
-                            std::int64_t{1300}, std::int64_t{3000}, end - 1}) {
+                            std::int64_t{1300}, std::int64_t{3000}, end - 2}) {
     std::vector<std::string> cut(good.begin(), good.begin() + kept);
     VamasFile v = read(text(cut));
     EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;

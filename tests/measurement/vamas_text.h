@@ -15,7 +15,11 @@ struct Block {
   std::string year = "2026", month = "12", day = "15";
   std::string technique = "XPS";
   std::string species = "C", transition = "1s";
-  std::string start = "280", increment = "0.5";  // REGULAR only
+  std::string sourceEnergy = "1486.6";
+  // The abscissa: REGULAR gives its label, start and increment; IRREGULAR
+  // its label as that of the first variable, and its values among them.
+  std::string abscissa = "kinetic energy";
+  std::string start = "280", increment = "0.5";
   int variables = 1;
   std::vector<std::string> values = {"10", "20", "30", "40", "50", "60"};
 };
@@ -38,13 +42,16 @@ inline std::vector<std::string> lines(const File& file) {
     l.insert(l.end(), {b.id, b.sample, b.year, b.month, b.day, "14", "5", "46", "1",
                        "1", "Blockkommentar", b.technique});
     if (map) l.insert(l.end(), {"0", "0"});
-    l.insert(l.end(), {"300", "Al", "1486.6", "1E37", "1e+037", "1E37"});
+    l.insert(l.end(), {"300", "Al", b.sourceEnergy, "1E37", "1e+037", "1E37"});
     if (map) l.insert(l.end(), {"100", "100"});
     l.insert(l.end(), {"45", "0", "FAT", "20", "1", "4.5", "0", "1E37", "1E37", "0", "0",
                        b.species, b.transition, "-1"});
-    if (file.scan == "REGULAR") l.insert(l.end(), {"kinetic energy", "eV", b.start, b.increment});
+    bool regular = file.scan == "REGULAR";
+    if (regular) l.insert(l.end(), {b.abscissa, "eV", b.start, b.increment});
     l.push_back(std::to_string(b.variables));
-    for (int v = 0; v < b.variables; ++v) l.insert(l.end(), {"var" + std::to_string(v), "d"});
+    for (int v = 0; v < b.variables; ++v) {
+      l.insert(l.end(), {!regular && v == 0 ? b.abscissa : "var" + std::to_string(v), "d"});
+    }
     l.insert(l.end(), {"pulse counting", "0.1", "1", "70E-9", "0", "0", "0",
                        "1", "ESCAPE DEPTH TYPE", "d", "1",
                        std::to_string(b.values.size())});

@@ -74,7 +74,8 @@ TEST(WriteProject, SpecialValuesAndLabel) {
 TEST(WriteProject, SeveralTables) {
   SpectrumTable a = computeSpectrum(std::vector<float>(5, 1.0f), 10, 14);
   SpectrumTable b = computeSpectrum({1, 2, 3, 4, 5, 6}, {9, 8, 7, 6, 5, 4});
-  const ProjectTable tables[] = {{&a, vamasLabelLine("Fe 2p\t\r\nx")}, {&b, vamasLabelLine("")}};
+  const ProjectTable tables[] = {{&a, vamasLabelLine("Fe 2p\t\r\nx"), "Bindungsenergie"},
+                                 {&b, vamasLabelLine(""), "Energie\t[eV]\r\n"}};
   StringSink sink;
   ASSERT_TRUE(writeProject(sink, tables));
   std::vector<std::string> lines = crlfLines(sink.text);
@@ -82,12 +83,15 @@ TEST(WriteProject, SeveralTables) {
   EXPECT_EQ(lines[1], "<windows>\t2");
   EXPECT_EQ(lines[2], "<table>");
   EXPECT_EQ(lines[3], "Tabelle1\t5\t6\t14.08.2006 13:42:22");
+  // The eV column's comment is the first of six, TAB-separated.
+  EXPECT_EQ(lines[10], "Comments\tBindungsenergie\t\t\t\t\t\t");
   EXPECT_EQ(lines[11], "WindowLabel\tFe 2px\t2");
   EXPECT_EQ(lines[13], "0\t10\t1\t0.2\t1\t0\t1");
   EXPECT_EQ(lines[18], "</data>");
   EXPECT_EQ(lines[19], "</table>");
   EXPECT_EQ(lines[20], "<table>");
   EXPECT_EQ(lines[21], "Tabelle2\t6\t6\t14.08.2006 13:42:22");
+  EXPECT_EQ(lines[28], "Comments\tEnergie[eV]\t\t\t\t\t\t");
   EXPECT_EQ(lines[29], "WindowLabel\t\t2");
   EXPECT_EQ(lines[31].substr(0, 6), "0\t9\t1\t");
   EXPECT_EQ(lines[36].substr(0, 6), "5\t4\t6\t");
