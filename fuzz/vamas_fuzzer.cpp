@@ -58,6 +58,10 @@ void checkFile(const VamasFile& file, std::size_t inputLines) {
       check(sameFloat(b.firstEnergy, b.energies.front()));
       check(sameFloat(b.lastEnergy, b.energies.back()));
     }
+    // Binding energy from its highest value, kinetic energy from its lowest.
+    if (b.abscissa == Abscissa::bindingEnergy) check(!(b.firstEnergy < b.lastEnergy));
+    if (b.abscissa == Abscissa::kineticEnergy) check(!(b.firstEnergy > b.lastEnergy));
+    check(b.abscissa == abscissaOf(b.abscissaLabel, "XPS", 1486.6) || b.abscissa == Abscissa::kineticEnergy);
   }
   check(total == file.totalPoints);
   check(file.valuesKept == (total <= kFuzzMaxPoints));
@@ -78,6 +82,12 @@ void checkProject(std::string_view text, const std::vector<SpectrumTable>& table
                        intText(static_cast<std::int64_t>(tables[i].rows())) + "\t6\t";
     check(text.find(head) != std::string_view::npos);
   }
+  // The comments of a table stay six fields of one line.
+  for (std::size_t at = text.find("\r\nComments\t"); at != std::string_view::npos;
+       at = text.find("\r\nComments\t", at + 1)) {
+    std::string_view line = text.substr(at + 2, text.find('\r', at + 2) - at - 2);
+    check(std::count(line.begin(), line.end(), '\t') == 7);
+  }
 }
 
 }  // namespace
@@ -96,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // line). Inputs as long as the detection window may hide a line from it.
   if (bytes.size() < 65536) {
     std::string_view rest = bytes.substr(0, bytes.find('\x1A'));
+    if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
     std::int64_t line = 0;
     bool format = false;
     bool found = false;
@@ -136,11 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (VamasBlock& block : file.blocks) {
     std::string label = vamasLabelLine(blockLabel(block));
     check(oneLine(label) && std::count(label.begin(), label.end(), '\t') == 2);
+    std::string comment = abscissaComment(block);
     tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
     for (const std::vector<float>* column : tables.back().columns()) {
       check(column->size() == tables.back().rows());
     }
-    windows.push_back({&tables.back(), std::move(label)});
+    windows.push_back({&tables.back(), std::move(label), std::move(comment)});
   }
   StringSink sink;
   check(writeProject(sink, windows));

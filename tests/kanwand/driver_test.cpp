@@ -282,6 +282,30 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_EQ(readFile(dir.file("daten.qti")), project);
 }
 
+// One C 1s spectrum written four ways (binding energy falling and rising,
+// kinetic energy rising and falling): one and the same project, its
+// background anchored at the high-binding-energy end.
+TEST(Driver, MirroredSpectraGiveOneProject) {
+  TempDir dir;
+  std::string first;
+  for (const char* name : {"be_falling", "be_rising", "ke_rising", "ke_falling"}) {
+    SCOPED_TRACE(name);
+    const std::string source = dir.file(std::string(name) + ".vms");
+    writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas_mirror/" + std::string(name) + ".vms"));
+    Outcome r = run({"kanwand", source});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Es wurden 21 Kan\xE4" "le gemessen zwischen 300 eV und 290 eV.\n"), std::string::npos);
+    std::string project = readFile(dir.file(std::string(name) + ".qti"));
+    if (first.empty()) {
+      first = project;
+      // Shirley meets the counts at the first row and falls to the last.
+      EXPECT_NE(project.find("\r\n<data>\r\n0\t300\t300\t0.044517\t300\t0\t300\r\n"), std::string::npos);
+      EXPECT_NE(project.find("\r\n20\t290\t132\t"), std::string::npos);
+    }
+    EXPECT_TRUE(project == first) << project;
+  }
+}
+
 TEST(Driver, VamasFailures) {
   TempDir dir;
   const std::string source = dir.file("daten.vms");

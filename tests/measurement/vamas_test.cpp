@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../temp_dir.h"
@@ -355,6 +356,191 @@ TEST(ReadVamas, RealFiles) {
   VamasFile aes = read(realFile("staib_aes.vms"));
   EXPECT_EQ(aes.error.kind, VamasError::Kind::unsupported);
   EXPECT_EQ(aes.error.what, "Technik AES diff");
+}
+
+// The tables of the real files as a spectroscopist reads them: binding
+// energy from its high end, whether the file gives kinetic energy rising
+// (Kratos, SPECS), kinetic energy falling (Omicron) or binding energy
+// falling (PHI).
+TEST(ReadVamas, RealFilesInBindingEnergy) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<float, float>> range;  // first and last energy of each block
+  };
+  const Case cases[] = {
+      {"kratos_0-150W.vms", {{1200, -5}, {900, 840}, {545, 520}, {300, 270}, {50, 25}}},
+      {"phi-multipak.npl", {{305, 275}, {555, 525}, {180, 155}, {410, 390}, {240, 220}}},
+      {"omicron-eis_xps.vms", {{800, -20}, {241, 225}, {436, 389}, {267, 240}}},
+      {"specs-prodigy_regular.vms", {{1350, 0}}},
+      {"specs-prodigy_irregular.vms", {{1350, 0}}},
+      {"specs-prodigy_FeO_analyzed.vms", {{750, 694}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VamasFile v = read(realFile(c.name));
+    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+    std::vector<std::pair<float, float>> range;
+    for (const VamasBlock& b : v.blocks) {
+      range.emplace_back(b.firstEnergy, b.lastEnergy);
+      EXPECT_EQ(b.abscissa, Abscissa::bindingEnergy);
+      EXPECT_EQ(abscissaComment(b), "Bindungsenergie");
+      ASSERT_FALSE(b.energies.empty());
+      EXPECT_EQ(b.energies.front(), b.firstEnergy);
+      EXPECT_EQ(b.energies.back(), b.lastEnergy);
+    }
+    EXPECT_EQ(range, c.range);
+  }
+
+  // Omicron writes kinetic energy falling: its points come reversed. The
+  // counts of the first table row are those of the file's last point.
+  const std::vector<std::string> omicron = splitCrlf(realFile("omicron-eis_xps.vms"));
+  // The first value follows the count of values and their range.
+  const std::int64_t firstValue = lineOf(omicron, "kinetic energy") + 18;
+  ASSERT_EQ(omicron[static_cast<std::size_t>(firstValue - 4)], "8201");
+  VamasFile v = read(realFile("omicron-eis_xps.vms"));
+  const VamasBlock& survey = v.blocks[0];
+  EXPECT_EQ(survey.counts.back(), narrow(std::stod(omicron[static_cast<std::size_t>(firstValue - 1)])));
+  EXPECT_EQ(survey.counts.front(), narrow(std::stod(omicron[static_cast<std::size_t>(firstValue - 1 + 8200)])));
+}
+
+TEST(Abscissa, FromLabelTechniqueAndSourceEnergy) {
+  struct Case {
+    std::string label, technique;
+    double source;
+    Abscissa abscissa;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"kinetic energy", "XPS", 1486.6, Abscissa::bindingEnergy, "Bindungsenergie"},
+      {"Kinetic Energy", "UPS", 21.22, Abscissa::bindingEnergy, "Bindungsenergie"},
+      {"KINETIC ENERGY / eV", "XPS", 1253.6, Abscissa::bindingEnergy, "Bindungsenergie"},
+      {"Binding Energy", "XPS", 1e37, Abscissa::bindingEnergy, "Bindungsenergie"},
+      {"binding energy", "XPS", 0, Abscissa::bindingEnergy, "Bindungsenergie"},
+      // No source energy: the file's mark 1E37, 0, negative, not finite.
+      {"kinetic energy", "XPS", 1e37, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "XPS", 2e37, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "XPS", 0, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "XPS", -1486.6, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "XPS", INFINITY, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "XPS", NAN, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"kinetic energy", "AES diff", 1486.6, Abscissa::kineticEnergy, "kinetische Energie"},
+      {"Photon Energy", "XPS", 1486.6, Abscissa::other, "Photon Energy"},
+      {" Retardierung \t", "XPS", 1486.6, Abscissa::other, "Retardierung"},
+      {"", "XPS", 1486.6, Abscissa::other, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label + " " + c.technique + " " + std::to_string(c.source));
+    VamasBlock b;
+    b.abscissaLabel = c.label;
+    b.abscissa = abscissaOf(c.label, c.technique, c.source);
+    EXPECT_EQ(b.abscissa, c.abscissa);
+    EXPECT_EQ(abscissaComment(b), c.comment);
+  }
+}
+
+// One spectrum written four ways, the energies exact in binary: binding
+// energy falling and rising, kinetic energy rising and falling. Each gives
+// the same table, from 300 eV binding energy down to 297.5 eV. Kinetic
+// energy without a source energy starts at its lowest; any other abscissa
+// keeps the file's order.
+TEST(ReadVamas, OneTableWhicheverWayTheSpectrumIsWritten) {
+  const std::vector<std::string> values = {"90", "80", "20", "70", "40", "30"};
+  const std::vector<std::string> reversed(values.rbegin(), values.rend());
+  struct Way {
+    std::string abscissa, source, start, increment;
+    bool mirrored;
+  };
+  const Way ways[] = {
+      {"Binding Energy", "1486.5", "300", "-0.5", false},
+      {"Binding Energy", "1486.5", "297.5", "0.5", true},
+      {"Kinetic Energy", "1486.5", "1186.5", "0.5", false},
+      {"Kinetic Energy", "1486.5", "1189", "-0.5", true},
+  };
+  File file;
+  file.blocks.clear();
+  for (const Way& w : ways) {
+    Block b;
+    b.abscissa = w.abscissa;
+    b.sourceEnergy = w.source;
+    b.start = w.start;
+    b.increment = w.increment;
+    b.values = w.mirrored ? reversed : values;
+    file.blocks.push_back(b);
+  }
+  VamasFile v = read(text(lines(file)));
+  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.blocks.size(), 4u);
+  for (const VamasBlock& b : v.blocks) {
+    EXPECT_EQ(b.energies, (std::vector<float>{300, 299.5, 299, 298.5, 298, 297.5}));
+    EXPECT_EQ(b.counts, (std::vector<float>{90, 80, 20, 70, 40, 30}));
+    EXPECT_EQ(b.firstEnergy, 300.0f);
+    EXPECT_EQ(b.lastEnergy, 297.5f);
+  }
+
+  // Kinetic energy that stays kinetic, and an IRREGULAR axis of another
+  // kind, both written once each way.
+  for (const char* abscissa : {"kinetic energy", "Photon Energy"}) {
+    SCOPED_TRACE(abscissa);
+    File twice;
+    twice.scan = "IRREGULAR";
+    twice.blocks[0].abscissa = abscissa;
+    twice.blocks[0].sourceEnergy = "1E37";
+    twice.blocks[0].variables = 2;
+    twice.blocks[0].values = {"10", "1", "11", "2", "12", "3", "13", "4", "14", "5"};
+    twice.blocks.push_back(twice.blocks[0]);
+    twice.blocks[1].values = {"14", "5", "13", "4", "12", "3", "11", "2", "10", "1"};
+    VamasFile k = read(text(lines(twice)));
+    ASSERT_EQ(k.error.kind, VamasError::Kind::none) << k.error.line;
+    const bool kinetic = k.blocks[0].abscissa == Abscissa::kineticEnergy;
+    EXPECT_EQ(k.blocks[0].energies, (std::vector<float>{10, 11, 12, 13, 14}));
+    const std::vector<float> asWritten = {14, 13, 12, 11, 10};
+    const std::vector<float> countsAsWritten = {5, 4, 3, 2, 1};
+    EXPECT_EQ(k.blocks[1].energies, kinetic ? k.blocks[0].energies : asWritten);
+    EXPECT_EQ(k.blocks[1].counts, kinetic ? k.blocks[0].counts : countsAsWritten);
+    EXPECT_EQ(k.blocks[1].firstEnergy, kinetic ? 10.0f : 14.0f);
+  }
+}
+
+// What real files do off the standard: a byte-order mark before the format
+// line, and no "end of experiment" after the last block.
+TEST(ReadVamas, QuirksOfRealFiles) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<std::string> good = lines(File());
+  const std::string t = text(good);
+  const std::string noEnd = text(std::vector<std::string>(good.begin(), good.end() - 1));
+  const std::int64_t end = static_cast<std::int64_t>(good.size());
+  struct Case {
+    std::string bytes;
+    bool vamas;
+    std::int64_t error;  // the line the format error names, 0 for none
+  };
+  const Case cases[] = {
+      {bom + t, true, 0},
+      {bom + "\r\n \r\n" + t, true, 0},
+      {bom + "\n" + t, true, 0},
+      {bom + bom + t, false, 1},    // only one, at the very start
+      {"\r\n" + bom + t, false, 2},
+      {" " + bom + t, false, 1},
+      {noEnd, true, 0},
+      {noEnd.substr(0, noEnd.size() - 2), true, 0},  // the last value without its line end
+      {noEnd + "\x1A" + "Rest\r\n", true, 0},      // 0x1A ends the input
+      {bom + noEnd, true, 0},
+      {noEnd + "\r\n", true, end},       // a blank line is no end line
+      {noEnd + "Rest\r\n", true, end},
+      {noEnd + "end of experiment 2\r\n", true, end},
+      {text(std::vector<std::string>(good.begin(), good.end() - 2)), true, end - 1},  // a value missing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 12) + " ... " + c.bytes.substr(c.bytes.size() - 24));
+    LineReader f(c.bytes);
+    EXPECT_EQ(looksLikeVamas(f), c.vamas);
+    VamasFile v = readVamas(f);
+    EXPECT_EQ(v.error.kind, c.error == 0 ? VamasError::Kind::none : VamasError::Kind::format);
+    EXPECT_EQ(v.error.line, c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(v.blocks.at(0).counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+    }
+  }
 }
 
 // The same survey as REGULAR counts and as IRREGULAR counts per second
