@@ -52,16 +52,10 @@ File openSource(const std::string& name) {
   return file;
 }
 
-// The texts of a table window besides its rows.
-struct WindowTexts {
-  std::string labelLine;
-  std::string eVComment;
-};
-
 // The rest of a run once the file is read, the same for every format: the
 // report, the checks that refuse the file, and only then the tables, which
-// `makeTables` computes with the texts of their windows, saved as the
-// project.
+// `makeTables` computes with their windows (whose table it leaves unset),
+// saved as the project.
 template <typename MakeTables>
 int convert(Console& console, const std::string& name, const std::string& report,
             const std::string& countError, MakeTables makeTables) {
@@ -71,13 +65,10 @@ int convert(Console& console, const std::string& name, const std::string& report
   if (sameFile(name, project)) return fail(console, overwriteError(project), kFailure);
 
   std::vector<SpectrumTable> tables;
-  std::vector<WindowTexts> texts;
-  makeTables(tables, texts);
   std::vector<ProjectTable> windows;
-  windows.reserve(tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    windows.push_back({&tables[i], std::move(texts[i].labelLine), std::move(texts[i].eVComment)});
-  }
+  makeTables(tables, windows);
+  // Only now do the tables stay where they are.
+  for (std::size_t i = 0; i < tables.size(); ++i) windows[i].table = &tables[i];
   if (!saveProject(project, windows)) return fail(console, writeError(project), kFailure);
   return 0;
 }
@@ -114,18 +105,18 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   }
   if (!isVamas) {
     return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),
-                   [&](std::vector<SpectrumTable>& tables, std::vector<WindowTexts>& texts) {
+                   [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
                      tables.push_back(computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy()));
-                     texts.push_back({windowLabelLine(argv[0]), {}});
+                     windows.push_back({nullptr, windowLabelLine(argv[0])});
                    });
   }
   // A VAMAS file, read whole: one table per block.
   if (vamas.error.kind != VamasError::Kind::none) return fail(console, vamasError(name, vamas.error), kFailure);
   return convert(console, name, formatReport(name, vamas), channelCountError(name, vamas),
-                 [&](std::vector<SpectrumTable>& tables, std::vector<WindowTexts>& texts) {
+                 [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
                    for (VamasBlock& block : vamas.blocks) {
                      tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
-                     texts.push_back({vamasLabelLine(blockLabel(block)), abscissaComment(block)});
+                     windows.push_back({nullptr, vamasLabelLine(blockLabel(block)), abscissaComment(block)});
                    }
                  });
 }
