@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <set>
 
 #include "project/number_text.h"
 #include "project/row_writer.h"
@@ -80,14 +81,9 @@ void appendInt(Buffer& buffer, std::int64_t value) {
   buffer.commit(formatInt(buffer.reserve(kMaxNumberText), value));
 }
 
-// A text from a file as one field of one line.
-std::string oneField(std::string_view text) {
-  std::string field;
-  for (char c : text) {
-    if (c != '\t' && c != '\r' && c != '\n') field += c;
-  }
-  return field;
-}
+// The dates of creation and change in a project folder's opening line,
+// "<folder>", name, dates and, for the folder shown on opening, "current".
+constexpr std::string_view kFolderDates = "\t14.08.2006 13:42:22\t14.08.2006 13:42:22";
 
 // One table window, "Tabelle<number>", from its opening tag to its closing
 // one. The rows go straight to the sink, past the buffer, which is emptied
@@ -111,6 +107,29 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
 
 }  // namespace
 
+std::string oneField(std::string_view text) {
+  std::string field;
+  for (char c : text) {
+    if (c != '\t' && c != '\r' && c != '\n') field += c;
+  }
+  return field;
+}
+
+std::vector<std::string> folderNames(std::span<const ProjectTable> tables) {
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (!tables[i].graph) continue;
+    std::string name = oneField(tables[i].graph->label);
+    const std::string table = "(Tabelle" + intText(static_cast<std::int64_t>(i + 1)) + ")";
+    if (name.empty()) name = table;
+    while (taken.contains(name)) name += " " + table;
+    taken.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
 std::string projectName(const std::string& sourceName) {
   if (sourceName.size() < 3) return sourceName + ".qti";
   std::string name = sourceName;
@@ -131,12 +150,26 @@ bool writeProject(ByteSink& out, std::span<const ProjectTable> tables) {
 }
 
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers) {
+  const std::vector<std::string> folders = folderNames(tables);
   Buffer buffer(out);
   buffer.append(kFileHead);
-  appendInt(buffer, static_cast<std::int64_t>(tables.size()));
+  appendInt(buffer, static_cast<std::int64_t>(tables.size() + folders.size()));
   buffer.append("\r\n");
+  std::size_t folder = 0;
   for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (!writeTable(out, buffer, i + 1, tables[i], workers)) return false;
+    const ProjectTable& window = tables[i];
+    if (window.graph) {
+      buffer.append("<folder>\t");
+      buffer.append(folders[folder]);
+      buffer.append(kFolderDates);
+      buffer.append(folder == 0 ? "\tcurrent\r\n" : "\r\n");
+      ++folder;
+    }
+    if (!writeTable(out, buffer, i + 1, window, workers)) return false;
+    if (window.graph) {
+      buffer.append(graphWindow(*window.table, i + 1, *window.graph));
+      buffer.append("</folder>\r\n");
+    }
   }
   buffer.append(kFileTail);
   return buffer.flush();

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "project/graph_writer.h"
 #include "spectrum/spectrum_table.h"
 
 namespace kanwand {
@@ -33,17 +36,25 @@ std::string projectName(const std::string& sourceName);
 
 // One table window of a project, its window label line (without the line
 // end) and the comment of its eV column, which TAB, CR and LF are left out
-// of (the comments of a table stand TAB-separated on one line).
+// of (the comments of a table stand TAB-separated on one line); and, where
+// given, the graph window that draws the table.
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
   std::string eVComment = {};
+  std::optional<ProjectGraph> graph = {};
 };
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,
 // ..., each the fixed template around one data row per channel; CR LF line
 // ends. Returns false when the sink failed. The rows are formatted by
 // `workers` threads (see writeRows), by default one per hardware thread.
+//
+// A table with a graph stands with its graph window, Graph1 beside
+// Tabelle1 and so on, in a project folder of its own, named after the graph
+// (see folderNames); the first such folder is the one shown on opening,
+// its graph in front. Tables without a graph stay in the project's top
+// folder. The header counts every window, tables and graphs.
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables);
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers);
 
@@ -55,6 +66,15 @@ bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view wi
 // The window label line of the project of a measurement file: the tool's
 // name as invoked.
 std::string windowLabelLine(std::string_view invocation);
+
+// The names of the folders of the tables that have a graph, in order, one
+// per such table: the graph's label without TAB, CR and LF; where that is
+// empty or taken by an earlier folder, the table's name in brackets follows
+// it ("C 1s (Tabelle3)"), once more while the name is still taken.
+std::vector<std::string> folderNames(std::span<const ProjectTable> tables);
+
+// A text from a file as one field of one line: TAB, CR and LF left out.
+std::string oneField(std::string_view text);
 
 // The window label line of a table that shows the spectrum `label`; TAB, CR
 // and LF are left out of the label, so that it stays one field of one line.
