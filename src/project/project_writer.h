@@ -58,6 +58,6 @@ std::string windowLabelLine(std::string_view invocation);
 
 // The window label line of a table that shows the spectrum `label`; TAB, CR
 // and LF are left out of the label, so that it stays one field of one line.
-std::string vamasLabelLine(std::string_view label);
+std::string spectrumLabelLine(std::string_view label);
 
 }  // namespace kanwand
