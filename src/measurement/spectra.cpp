@@ -80,7 +80,7 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
   std::vector<std::vector<std::string>> details(n);
   for (std::size_t i = 0; i < n; ++i) {
     bases[i] = trimBlanks(file.spectra[i].name);
-    if (bases[i].empty()) bases[i] = "Spektrum " + std::to_string(i + 1);
+    if (bases[i].empty()) bases[i] = std::string("Spektrum ").append(std::to_string(i + 1));
   }
 
   // A variable with one value in every spectrum tells none of them apart.
@@ -105,7 +105,10 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
 
   auto join = [&](std::size_t i) {
     std::string name = bases[i];
-    for (std::size_t d = 0; d < details[i].size(); ++d) name += (d == 0 ? " (" : ", ") + details[i][d];
+    for (std::size_t d = 0; d < details[i].size(); ++d) {
+      name += d == 0 ? " (" : ", ";
+      name += details[i][d];
+    }
     if (!details[i].empty()) name += ")";
     return name;
   };
@@ -117,7 +120,7 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
   for (std::size_t i = 0; i < n; ++i) alike[i] = uses[names[i]] > 1;
   for (std::size_t i = 0; i < n; ++i) {
     if (!alike[i]) continue;
-    details[i].push_back("Nr. " + std::to_string(i + 1));
+    details[i].push_back(std::string("Nr. ").append(std::to_string(i + 1)));
     names[i] = join(i);
   }
   return names;
