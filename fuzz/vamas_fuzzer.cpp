@@ -36,20 +36,20 @@ bool oneLine(std::string_view text) { return text.find_first_of("\r\n") == std::
 
 bool sameFloat(float a, float b) { return a == b || (a != a && b != b); }
 
-void checkFile(const VamasFile& file, std::size_t inputLines) {
+void checkFile(const SpectrumFile& file, std::size_t inputLines) {
   switch (file.error.kind) {
-    case VamasError::Kind::format:
+    case ReadError::Kind::format:
       check(file.error.line >= 1 && static_cast<std::size_t>(file.error.line) <= inputLines + 1);
       return;
-    case VamasError::Kind::unsupported:
+    case ReadError::Kind::unsupported:
       check(file.error.what.starts_with("Modus ") || file.error.what.starts_with("Scanmodus ") ||
             file.error.what.starts_with("Technik ") || file.error.what.starts_with("Parameterliste "));
       return;
-    case VamasError::Kind::none:
+    case ReadError::Kind::none:
       break;
   }
   std::int64_t total = 0;
-  for (const VamasBlock& b : file.blocks) {
+  for (const Spectrum& b : file.spectra) {
     check(b.points >= 0);
     total += b.points;
     std::size_t kept = file.valuesKept ? static_cast<std::size_t>(b.points) : 0;
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LineReader f(bytes);
   bool detected = looksLikeVamas(f);
-  VamasFile file = readVamas(f, kFuzzMaxPoints);
+  SpectrumFile file = readVamas(f, kFuzzMaxPoints);
   checkFile(file, inputLines);
 
   // Detection and reader agree on the first line that is not blank: found
@@ -122,19 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       format = text == kVamasFormatLine;
     }
     check(detected == format);
-    bool failedThere = file.error.kind == VamasError::Kind::format && file.error.line == line;
+    bool failedThere = file.error.kind == ReadError::Kind::format && file.error.line == line;
     if (found) check(failedThere == !format);
   }
 
   const std::string name(kSourceName);
-  if (file.error.kind != VamasError::Kind::none) {
+  if (file.error.kind != ReadError::Kind::none) {
     std::string message = vamasError(name, file.error);
     check(message.starts_with("Die Datei " + name + " ") && message.ends_with(").") && oneLine(message));
     return 0;
   }
 
   std::string report = formatReport(name, file);
-  check(static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) == 7 * file.blocks.size());
+  check(static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) == 7 * file.spectra.size());
   std::string error = channelCountError(name, file);
   if (!error.empty() || !file.valuesKept) {
     check(!error.empty() || file.totalPoints <= kMaxChannels);
@@ -143,9 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<SpectrumTable> tables;
   std::vector<ProjectTable> windows;
-  tables.reserve(file.blocks.size());
-  for (VamasBlock& block : file.blocks) {
-    std::string label = vamasLabelLine(blockLabel(block));
+  tables.reserve(file.spectra.size());
+  for (Spectrum& block : file.spectra) {
+    std::string label = spectrumLabelLine(blockLabel(block));
     check(oneLine(label) && std::count(label.begin(), label.end(), '\t') == 2);
     std::string comment = abscissaComment(block);
     tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));

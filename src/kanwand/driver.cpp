@@ -73,6 +73,16 @@ int convert(Console& console, const std::string& name, const std::string& report
   return 0;
 }
 
+// Reads the file as one of the formats of several spectra where its content
+// says it is one; false, having taken nothing, where it is none of them.
+bool readSpectra(LineReader& f, SpectrumFile& spectra) {
+  if (looksLikeVamas(f)) {
+    spectra = readVamas(f);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int runKanwand(int argc, const char* const* argv, Console console) {
@@ -88,35 +98,35 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   name = completeSourceName(std::move(name));
 
   Measurement m;
-  VamasFile vamas;
-  bool isVamas = false;
+  SpectrumFile spectra;
+  bool ofSpectra = false;
   {
     File file = openSource(name);
     if (!file) return fail(console, openError(name), kFailure);
     LineReader f(file.get());
-    isVamas = looksLikeVamas(f);
-    if (isVamas) {
-      vamas = readVamas(f);
-    } else {
-      m = readMeasurement(f);
-    }
+    ofSpectra = readSpectra(f, spectra);
+    if (!ofSpectra) m = readMeasurement(f);
     // What was read may be any part of the file: no report on it.
     if (f.readError()) return fail(console, readError(name), kFailure);
   }
-  if (!isVamas) {
+  if (!ofSpectra) {
     return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),
                    [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
                      tables.push_back(computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy()));
                      windows.push_back({nullptr, windowLabelLine(argv[0])});
                    });
   }
-  // A VAMAS file, read whole: one table per block.
-  if (vamas.error.kind != VamasError::Kind::none) return fail(console, vamasError(name, vamas.error), kFailure);
-  return convert(console, name, formatReport(name, vamas), channelCountError(name, vamas),
+  // A file of spectra, read whole: one table per spectrum.
+  if (spectra.error.kind != ReadError::Kind::none) {
+    return fail(console, formatError(name, spectra.format, spectra.error), kFailure);
+  }
+  return convert(console, name, formatReport(name, spectra), channelCountError(name, spectra),
                  [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
-                   for (VamasBlock& block : vamas.blocks) {
-                     tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));
-                     windows.push_back({nullptr, vamasLabelLine(blockLabel(block)), abscissaComment(block)});
+                   std::vector<std::string> names = spectrumNames(spectra);
+                   for (std::size_t i = 0; i < spectra.spectra.size(); ++i) {
+                     Spectrum& spectrum = spectra.spectra[i];
+                     tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
+                     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum)});
                    }
                  });
 }

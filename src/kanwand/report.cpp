@@ -1,5 +1,7 @@
 #include "kanwand/report.h"
 
+#include <vector>
+
 #include "project/number_text.h"
 
 namespace kanwand {
@@ -30,11 +32,13 @@ std::string formatReport(const std::string& sourceName, const Measurement& m) {
                                    m.endEnergy(), m.date()});
 }
 
-std::string formatReport(const std::string& sourceName, const VamasFile& file) {
+std::string formatReport(const std::string& sourceName, const SpectrumFile& file) {
+  std::vector<std::string> names = spectrumNames(file);
   std::string r;
-  for (const VamasBlock& b : file.blocks) {
-    std::string date = dateText(b.year, b.month, b.day);
-    r += formatReport(sourceName, {b.identifier, b.sample, b.points, b.firstEnergy, b.lastEnergy, date});
+  for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+    const Spectrum& s = file.spectra[i];
+    std::string date = dateText(s.year, s.month, s.day);
+    r += formatReport(sourceName, {names[i], s.description, s.points, s.firstEnergy, s.lastEnergy, date});
   }
   return r;
 }
@@ -50,28 +54,30 @@ std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {
   return padded(day, 2) + "." + padded(month, 2) + "." + padded(year, 4);
 }
 
-std::string channelCountError(const std::string& sourceName, const VamasFile& file) {
-  if (file.blocks.empty()) return channelCountError(sourceName, 0);
-  for (const VamasBlock& b : file.blocks) {
+std::string channelCountError(const std::string& sourceName, const SpectrumFile& file) {
+  if (file.spectra.empty()) return channelCountError(sourceName, 0);
+  for (const Spectrum& b : file.spectra) {
     if (b.points < kMinChannels) return channelCountError(sourceName, b.points);
   }
   return channelCountError(sourceName, file.totalPoints);
 }
 
-std::string vamasError(const std::string& sourceName, const VamasError& error) {
+std::string formatError(const std::string& sourceName, std::string_view format, const ReadError& error) {
+  const std::string kind(format);
   switch (error.kind) {
-    case VamasError::Kind::none:
+    case ReadError::Kind::none:
       break;
-    case VamasError::Kind::format:
-      return "Die Datei " + sourceName + " ist keine lesbare VAMAS-Datei (Zeile " + intText(error.line) +
+    case ReadError::Kind::format:
+      if (error.line <= 0) return "Die Datei " + sourceName + " ist keine lesbare " + kind + "-Datei.";
+      return "Die Datei " + sourceName + " ist keine lesbare " + kind + "-Datei (Zeile " + intText(error.line) +
              ").";
-    case VamasError::Kind::unsupported: {
+    case ReadError::Kind::unsupported: {
       // The text comes from the file; the message stays one line.
       std::string what;
       for (char c : error.what) {
         if (c != '\r' && c != '\t') what += c;
       }
-      return "Die Datei " + sourceName + " enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (" +
+      return "Die Datei " + sourceName + " enth\xE4" "lt " + kind + "-Daten, die nicht umgerechnet werden k\xF6" "nnen (" +
              what + ").";
     }
   }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "measurement/measurement.h"
-#include "measurement/vamas.h"
+#include "measurement/spectra.h"
 
 namespace kanwand {
 
@@ -26,8 +26,9 @@ struct ReportFields {
 // The seven-line report, each line ending in "\n".
 std::string formatReport(const std::string& sourceName, const ReportFields& fields);
 std::string formatReport(const std::string& sourceName, const Measurement& m);
-// The reports of all blocks of a VAMAS file, one after the other.
-std::string formatReport(const std::string& sourceName, const VamasFile& file);
+// The reports of all spectra of a file, one after the other, each with its
+// name (spectrumNames) and description.
+std::string formatReport(const std::string& sourceName, const SpectrumFile& file);
 
 // A date as dd.mm.yyyy, or "unbekannt" unless the day lies from 1 to 31,
 // the month from 1 to 12 and the year from 1 to 9999.
@@ -37,13 +38,14 @@ std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day);
 // text when the count is fine.
 std::string channelCountError(const std::string& sourceName, std::int64_t channels);
 
-// The channel count message for a VAMAS file: the first block of too few
-// points, or all points together when they are too many; an empty text
-// when the file can be converted.
-std::string channelCountError(const std::string& sourceName, const VamasFile& file);
+// The channel count message for a file of spectra: the first spectrum of
+// too few points, or all points together when they are too many; an empty
+// text when the file can be converted.
+std::string channelCountError(const std::string& sourceName, const SpectrumFile& file);
 
-// The messages for a VAMAS file that cannot be read or converted.
-std::string vamasError(const std::string& sourceName, const VamasError& error);
+// The messages for a file of the named format ("VAMAS") that cannot be read
+// or converted.
+std::string formatError(const std::string& sourceName, std::string_view format, const ReadError& error);
 
 std::string openError(const std::string& sourceName);
 // The measurement file could be opened, but reading it failed part way.

@@ -20,12 +20,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The file's mark for a value it does not give.
 constexpr double kNoValue = 1e37;
 
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 // A whole line holding one decimal number, blanks around it allowed (PHI
 // pads its lines). No infinities or NaN by name, no hexadecimal numbers.
@@ -55,8 +50,8 @@ class Lines {
  public:
   explicit Lines(LineReader& f) : f_(f) {}
 
-  bool ok() const { return error_.kind == VamasError::Kind::none; }
-  const VamasError& error() const { return error_; }
+  bool ok() const { return error_.kind == ReadError::Kind::none; }
+  const ReadError& error() const { return error_; }
   std::int64_t line() const { return line_; }
 
   bool next(std::string_view& text) {
@@ -117,12 +112,12 @@ class Lines {
 
   // The current line breaks the format.
   bool broken() {
-    if (ok()) error_ = {VamasError::Kind::format, line_, {}};
+    if (ok()) error_ = {ReadError::Kind::format, line_, {}};
     return false;
   }
 
   void unsupported(std::string what) {
-    if (ok()) error_ = {VamasError::Kind::unsupported, line_, std::move(what)};
+    if (ok()) error_ = {ReadError::Kind::unsupported, line_, std::move(what)};
   }
 
  private:
@@ -138,7 +133,7 @@ class Lines {
 
   LineReader& f_;
   std::int64_t line_ = 0;
-  VamasError error_;
+  ReadError error_;
 };
 
 // a - b in double, where a difference below the rounding of a and b
@@ -159,12 +154,11 @@ bool containsWord(std::string_view text, std::string_view lowerWord) {
 struct Header {
   bool map = false;
   bool regular = true;
-  std::int64_t variables = 0;
   std::int64_t futureBlockEntries = 0;
   std::int64_t blocks = 0;
 };
 
-Header readHeader(Lines& in) {
+Header readHeader(Lines& in, SpectrumFile& file) {
   Header h;
   std::string_view line;
   // Blank lines before the format line occur in real files.
@@ -182,8 +176,14 @@ Header readHeader(Lines& in) {
   h.regular = scan == "REGULAR";
   in.skip(1);  // number of spectral regions, not reliable
   if (h.map) in.reals(3);  // analysis positions, x and y coordinates of the map
-  h.variables = in.count();
-  in.skip(2 * h.variables);  // label and unit of each
+  // The experimental variables, whose values each block gives. Their
+  // number grows the list only as their lines are read.
+  std::int64_t variables = in.count();
+  for (std::int64_t i = 0; i < variables && in.ok(); ++i) {
+    SpectrumVariable& v = file.variables.emplace_back();
+    v.label = in.text();
+    v.unit = in.text();
+  }
 
   std::int64_t inclusions = in.integer();
   if (inclusions != 0) in.unsupported("Parameterliste " + std::to_string(inclusions));
@@ -195,21 +195,12 @@ Header readHeader(Lines& in) {
   return h;
 }
 
-// Drops every kept value: the file holds more points than will be converted.
-void dropValues(VamasFile& file) {
-  file.valuesKept = false;
-  for (VamasBlock& block : file.blocks) {
-    std::vector<float>().swap(block.energies);
-    std::vector<float>().swap(block.counts);
-  }
-}
-
-void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoints) {
-  VamasBlock& b = file.blocks.emplace_back();
-  b.identifier = in.text();
+void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxPoints) {
+  Spectrum& b = file.spectra.emplace_back();
+  std::string identifier = in.text();
   // A file that announces more blocks than it holds.
-  if (in.ok() && trim(b.identifier) == kEndOfExperiment) in.broken();
-  b.sample = in.text();
+  if (in.ok() && trim(identifier) == kEndOfExperiment) in.broken();
+  b.description = in.text();
   b.year = in.integer();
   b.month = in.integer();
   b.day = in.integer();
@@ -219,7 +210,7 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   std::string technique = in.word();
   if (technique != "XPS" && technique != "UPS") in.unsupported("Technik " + technique);
   if (h.map) in.reals(2);  // x and y coordinate
-  in.reals(h.variables);   // values of the experimental variables
+  for (std::size_t i = 0; i < file.variables.size() && in.ok(); ++i) b.variables.push_back(in.real());
   in.skip(1);              // analysis source label
   double sourceEnergy = in.real();
   in.reals(3);             // source strength, beam width x and y
@@ -230,8 +221,9 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   // Magnification, work function, target bias, analysis width x and y,
   // take-off polar angle and azimuth.
   in.reals(7);
-  b.species = in.text();
-  b.transition = in.text();
+  std::string species = in.text();
+  std::string transition = in.text();
+  b.name = blockLabel(identifier, species, transition);
   in.reals(1);  // particle charge
 
   double start = 0.0;
@@ -247,11 +239,15 @@ void readBlock(Lines& in, const Header& h, VamasFile& file, std::int64_t maxPoin
   // the first variable after it.
   std::int64_t countsVariable = h.regular ? 0 : 1;
   if (in.ok() && variables <= countsVariable) in.broken();
-  if (h.regular || !in.ok()) {
-    in.skip(2 * variables);  // label and unit of each
-  } else {
-    b.abscissaLabel = in.text();
-    in.skip(2 * variables - 1);  // its unit, then label and unit of the others
+  // Label and unit of each; the abscissa's label, and those of the counts.
+  for (std::int64_t v = 0; v < variables && in.ok(); ++v) {
+    std::string label = in.text();
+    std::string unit = in.text();
+    if (!h.regular && v == 0) b.abscissaLabel = std::move(label);
+    if (v == countsVariable) {
+      b.countsLabel = std::move(label);
+      b.countsUnit = std::move(unit);
+    }
   }
   b.abscissa = abscissaOf(b.abscissaLabel, technique, sourceEnergy);
   // The eV column of an abscissa value x, computed in double.
@@ -331,10 +327,11 @@ bool looksLikeVamas(LineReader& f) {
   return false;
 }
 
-VamasFile readVamas(LineReader& f, std::int64_t maxPoints) {
-  VamasFile file;
+SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
+  SpectrumFile file;
   Lines in(f);
-  Header h = readHeader(in);
+  file.format = "VAMAS";
+  Header h = readHeader(in, file);
   for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
   // Some exporters end the file with its last block.
   if (in.ok()) {
@@ -356,33 +353,10 @@ Abscissa abscissaOf(std::string_view label, std::string_view technique, double s
   return Abscissa::other;
 }
 
-void orderFromHighBindingEnergy(VamasBlock& block) {
-  bool reverse = false;
-  if (block.abscissa == Abscissa::bindingEnergy) reverse = block.firstEnergy < block.lastEnergy;
-  if (block.abscissa == Abscissa::kineticEnergy) reverse = block.firstEnergy > block.lastEnergy;
-  if (!reverse) return;
-  std::swap(block.firstEnergy, block.lastEnergy);
-  std::reverse(block.energies.begin(), block.energies.end());
-  std::reverse(block.counts.begin(), block.counts.end());
-}
-
-std::string abscissaComment(const VamasBlock& block) {
-  switch (block.abscissa) {
-    case Abscissa::bindingEnergy:
-      return "Bindungsenergie";
-    case Abscissa::kineticEnergy:
-      return "kinetische Energie";
-    case Abscissa::other:
-      break;
-  }
-  return std::string(trim(block.abscissaLabel));
-}
-
-std::string blockLabel(const VamasBlock& block) {
-  std::string_view identifier = trim(block.identifier);
-  if (!identifier.empty() && identifier != "None") return block.identifier;
-  std::string_view species = trim(block.species);
-  std::string_view transition = trim(block.transition);
+std::string blockLabel(std::string_view identifier, std::string_view species, std::string_view transition) {
+  if (!trim(identifier).empty() && trim(identifier) != "None") return std::string(identifier);
+  species = trim(species);
+  transition = trim(transition);
   std::string label(species);
   if (!label.empty() && !transition.empty()) label += ' ';
   label += transition;

@@ -29,6 +29,7 @@
 
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "measurement/spectra.h"
 
 namespace kanwand {
 
@@ -39,64 +40,20 @@ inline constexpr std::string_view kVamasFormatLine =
 // this breaks the file.
 inline constexpr std::size_t kMaxVamasLine = 65536;
 
-// What the eV column of a block's table holds.
-enum class Abscissa { bindingEnergy, kineticEnergy, other };
-
-struct VamasBlock {
-  std::string identifier;
-  std::string sample;
-  std::int64_t year = 0;
-  std::int64_t month = 0;
-  std::int64_t day = 0;
-  std::string species;
-  std::string transition;
-  // The abscissa as the file labels it, and what it is taken for.
-  std::string abscissaLabel;
-  Abscissa abscissa = Abscissa::other;
-  // Points of the spectrum: the ordinate values over the variables.
-  std::int64_t points = 0;
-  // The eV column at the first and the last point (0 without points), known
-  // also when the values are not kept.
-  float firstEnergy = 0.0f;
-  float lastEnergy = 0.0f;
-  // One value per point: the eV column and the counts, in the order of the
-  // table (see orderFromHighBindingEnergy); both empty when not kept.
-  std::vector<float> energies;
-  std::vector<float> counts;
-};
-
-struct VamasError {
-  enum class Kind { none, format, unsupported };
-  Kind kind = Kind::none;
-  // format: the line (counted from 1) that is missing or wrong.
-  std::int64_t line = 0;
-  // unsupported: what cannot be converted, in German ("Modus SDP").
-  std::string what;
-};
-
-struct VamasFile {
-  std::vector<VamasBlock> blocks;
-  // Points of all blocks together.
-  std::int64_t totalPoints = 0;
-  // False when the points passed the limit given to readVamas: then no
-  // block keeps its values.
-  bool valuesKept = true;
-  // Where the error is set, the blocks are incomplete and of no use.
-  VamasError error;
-};
-
 // Whether the first line that is not blank is the VAMAS format line, after
 // a UTF-8 byte-order mark at the very start. Looks at the first 64 KiB
 // without taking anything from the reader.
 bool looksLikeVamas(LineReader& f);
 
-// Reads a whole VAMAS file from its beginning. Values are kept only while
-// the points of all blocks stay within maxPoints, and memory grows with the
+// Reads a whole VAMAS file from its beginning, one spectrum per block, with
+// the file's experimental variables. Values are kept only while the points
+// of all blocks stay within maxPoints, and memory grows with the
 // values actually read, never with a count the file declares. Each block's
-// energies are converted and ordered as the functions below say. A file
+// energies are converted as abscissaOf says and ordered by
+// orderFromHighBindingEnergy; the counts are labelled as their variable. A file
 // that ends right after its last announced block, without the line "end of
 // experiment", is whole.
-VamasFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
+SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 
 // What a block's abscissa is taken for. A label that contains "kinetic" (in
 // any case) names kinetic energy, which becomes binding energy, source
@@ -106,18 +63,8 @@ VamasFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 // energy. Any other label is neither.
 Abscissa abscissaOf(std::string_view label, std::string_view technique, double sourceEnergy);
 
-// Puts a block's points into the order of its table: binding energy from
-// the highest, kinetic energy from the lowest; the points are reversed,
-// counts and energies alike, where the first and last energy say otherwise.
-// Other abscissae keep the file's order.
-void orderFromHighBindingEnergy(VamasBlock& block);
-
-// The comment of the eV column of a block's table: "Bindungsenergie",
-// "kinetische Energie", or the file's label of another abscissa.
-std::string abscissaComment(const VamasBlock& block);
-
 // The name of a block's spectrum: its identifier, or its species and
 // transition where the identifier is empty or "None".
-std::string blockLabel(const VamasBlock& block);
+std::string blockLabel(std::string_view identifier, std::string_view species, std::string_view transition);
 
 }  // namespace kanwand

@@ -141,7 +141,7 @@ std::string windowLabelLine(std::string_view invocation) {
   return "Windowlabel\t\t" + std::string(invocation);
 }
 
-std::string vamasLabelLine(std::string_view label) {
+std::string spectrumLabelLine(std::string_view label) {
   return "WindowLabel\t" + oneField(label) + "\t2";
 }
 

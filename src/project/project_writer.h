@@ -78,6 +78,6 @@ std::string oneField(std::string_view text);
 
 // The window label line of a table that shows the spectrum `label`; TAB, CR
 // and LF are left out of the label, so that it stays one field of one line.
-std::string vamasLabelLine(std::string_view label);
+std::string spectrumLabelLine(std::string_view label);
 
 }  // namespace kanwand

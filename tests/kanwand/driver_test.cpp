@@ -255,7 +255,7 @@ TEST(Driver, ConvertsVamas) {
   // The report gives the energies of the tables, which are reversed.
   EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
                                "6 Kan\xE4" "le gemessen zwischen 282.5 eV und 280 eV", "15.12.2026") +
-                       blockReport(source, "None", "Probe 8",
+                       blockReport(source, "O 1s", "Probe 8",
                                    "7 Kan\xE4" "le gemessen zwischen 538.5 eV und 540 eV", "unbekannt"));
   EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
 

@@ -31,24 +31,27 @@ TEST(DateText, DayMonthYearOrUnknown) {
 }
 
 TEST(VamasMessages, Texts) {
-  EXPECT_EQ(vamasError("a.vms", {VamasError::Kind::format, 17, {}}),
+  EXPECT_EQ(formatError("a.vms", "VAMAS", {ReadError::Kind::format, 17, {}}),
             "Die Datei a.vms ist keine lesbare VAMAS-Datei (Zeile 17).");
-  EXPECT_EQ(vamasError("a.vms", {VamasError::Kind::unsupported, 9, "Technik AES\tdiff\r"}),
+  EXPECT_EQ(formatError("a.vms", "VAMAS", {ReadError::Kind::unsupported, 9, "Technik AES\tdiff\r"}),
             "Die Datei a.vms enth\xE4" "lt VAMAS-Daten, die nicht umgerechnet werden k\xF6" "nnen (Technik AESdiff).");
+  // A format not read by lines names none.
+  EXPECT_EQ(formatError("a.spe", "PHI-MultiPak", {ReadError::Kind::format, 0, {}}),
+            "Die Datei a.spe ist keine lesbare PHI-MultiPak-Datei.");
 
   // The first block of too few points, else the points of all blocks.
-  VamasFile file;
-  file.blocks.resize(3);
-  file.blocks[0].points = 60000000;
-  file.blocks[1].points = 40000001;
-  file.blocks[2].points = 4;
+  SpectrumFile file;
+  file.spectra.resize(3);
+  file.spectra[0].points = 60000000;
+  file.spectra[1].points = 40000001;
+  file.spectra[2].points = 4;
   file.totalPoints = 100000005;
   EXPECT_EQ(channelCountError("a.vms", file), "Die Datei a.vms enth\xE4" "lt zu wenige Kan\xE4" "le (4, mindestens 5).");
-  file.blocks[2].points = 5;
+  file.spectra[2].points = 5;
   file.totalPoints = 100000006;
   EXPECT_EQ(channelCountError("a.vms", file),
             "Die Datei a.vms enth\xE4" "lt zu viele Kan\xE4" "le (100000006, h\xF6" "chstens 100000000).");
-  file.blocks[1].points = 40000000;
+  file.spectra[1].points = 40000000;
   file.totalPoints = 100000000;
   EXPECT_EQ(channelCountError("a.vms", file), "");
 }

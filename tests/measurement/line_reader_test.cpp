@@ -259,7 +259,7 @@ TEST(LineReader, ReadErrorStopsTheReading) {
 
 // A VAMAS file is read through the same reader: a failure in the middle of
 // its values is a read error, not a file that breaks the format.
-TEST(LineReader, ReadErrorStopsAVamasFile) {
+TEST(LineReader, ReadErrorStopsASpectrumFile) {
   const std::string whole = testing::readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/kratos_0-150W.vms");
   ASSERT_GT(whole.size(), 40000u);
   for (std::size_t cut : {std::size_t{40000}, whole.size() - 3}) {
@@ -276,7 +276,7 @@ TEST(LineReader, ReadErrorStopsAVamasFile) {
   ASSERT_NE(file, nullptr);
   LineReader reader(file);
   ASSERT_TRUE(looksLikeVamas(reader));
-  EXPECT_EQ(readVamas(reader).error.kind, VamasError::Kind::none);
+  EXPECT_EQ(readVamas(reader).error.kind, ReadError::Kind::none);
   EXPECT_FALSE(reader.readError());
   std::fclose(file);
 }

@@ -23,7 +23,7 @@ using testing::text;
 
 const std::string kFormat(kVamasFormatLine);
 
-VamasFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannels) {
+SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannels) {
   LineReader f(bytes);
   return readVamas(f, maxPoints);
 }
@@ -96,18 +96,18 @@ TEST(ReadVamas, RegularBlocks) {
 
   for (const char* eol : {"\r\n", "\n"}) {
     SCOPED_TRACE(eol[0] == '\r' ? "CR LF" : "LF");
-    VamasFile v = read("\r\n\r\n" + text(lines(file), eol));
-    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
-    ASSERT_EQ(v.blocks.size(), 2u);
+    SpectrumFile v = read("\r\n\r\n" + text(lines(file), eol));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    ASSERT_EQ(v.spectra.size(), 2u);
     EXPECT_EQ(v.totalPoints, 11);
     EXPECT_TRUE(v.valuesKept);
 
     // Kinetic energy from 280 eV up, by the Al source of 1486.6 eV: binding
     // energy, source energy minus start plus i times the increment, in
     // double, each rounded to float; falling, so in the file's order.
-    const VamasBlock& a = v.blocks[0];
-    EXPECT_EQ(a.identifier, "C 1s Region");
-    EXPECT_EQ(a.sample, "Probe 7");
+    const Spectrum& a = v.spectra[0];
+    EXPECT_EQ(a.name, "C 1s Region");
+    EXPECT_EQ(a.description, "Probe 7");
     EXPECT_EQ(a.year * 10000 + a.month * 100 + a.day, 20261215);
     EXPECT_EQ(a.abscissaLabel, "kinetic energy");
     EXPECT_EQ(a.abscissa, Abscissa::bindingEnergy);
@@ -119,11 +119,10 @@ TEST(ReadVamas, RegularBlocks) {
     EXPECT_EQ(a.counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(a.firstEnergy, narrow(1486.6 - 280));
     EXPECT_EQ(a.lastEnergy, narrow(1486.6 - 282.5));
-    EXPECT_EQ(blockLabel(a), "C 1s Region");
-
+    
     // Kinetic energy falling gives binding energy rising: the points are
     // reversed, counts and energies alike.
-    const VamasBlock& b = v.blocks[1];
+    const Spectrum& b = v.spectra[1];
     EXPECT_EQ(b.points, 5);
     ASSERT_EQ(b.energies.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i) {
@@ -132,7 +131,7 @@ TEST(ReadVamas, RegularBlocks) {
     EXPECT_EQ(b.firstEnergy, b.energies[0]);
     EXPECT_EQ(b.lastEnergy, b.energies[4]);
     EXPECT_EQ(b.counts, (std::vector<float>{5.5, 4, 3, 2, 1}));
-    EXPECT_EQ(blockLabel(b), "O 1s");
+    EXPECT_EQ(b.name, "O 1s");
   }
 }
 
@@ -144,37 +143,37 @@ TEST(ReadVamas, IrregularAndMapFiles) {
   irregular.blocks[0].variables = 3;  // abscissa, counts, transmission
   irregular.blocks[0].values = {"100", "5", "0.5", "99.5", "6", "0.5", "99.75", "7", "0.5",
                                 "98", "8", "0.5", "97", "1e+037", "0.5"};
-  VamasFile v = read(text(lines(irregular)));
-  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
-  ASSERT_EQ(v.blocks.size(), 1u);
-  EXPECT_EQ(v.blocks[0].energies, (std::vector<float>{100, 99.5, 99.75, 98, 97}));
-  EXPECT_EQ(v.blocks[0].counts, (std::vector<float>{5, 6, 7, 8, 1e37f}));
-  EXPECT_EQ(v.blocks[0].firstEnergy, 100.0f);
-  EXPECT_EQ(v.blocks[0].lastEnergy, 97.0f);
-  EXPECT_EQ(v.blocks[0].abscissaLabel, "Retardierung");
-  EXPECT_EQ(v.blocks[0].abscissa, Abscissa::other);
+  SpectrumFile v = read(text(lines(irregular)));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.spectra.size(), 1u);
+  EXPECT_EQ(v.spectra[0].energies, (std::vector<float>{100, 99.5, 99.75, 98, 97}));
+  EXPECT_EQ(v.spectra[0].counts, (std::vector<float>{5, 6, 7, 8, 1e37f}));
+  EXPECT_EQ(v.spectra[0].firstEnergy, 100.0f);
+  EXPECT_EQ(v.spectra[0].lastEnergy, 97.0f);
+  EXPECT_EQ(v.spectra[0].abscissaLabel, "Retardierung");
+  EXPECT_EQ(v.spectra[0].abscissa, Abscissa::other);
 
   File map;
   map.mode = "MAP";
   map.blocks.push_back(Block());
   v = read(text(lines(map)));
-  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
-  ASSERT_EQ(v.blocks.size(), 2u);
-  EXPECT_EQ(v.blocks[1].counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.spectra.size(), 2u);
+  EXPECT_EQ(v.spectra[1].counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
 
   File ups;
   ups.blocks[0].technique = "UPS ";
-  EXPECT_EQ(read(text(lines(ups))).error.kind, VamasError::Kind::none);
+  EXPECT_EQ(read(text(lines(ups))).error.kind, ReadError::Kind::none);
 }
 
 TEST(ReadVamas, LongLines) {
   std::vector<std::string> l = lines(File());
   l[6] = std::string(kMaxVamasLine, 'k');
-  VamasFile v = read(text(l));
-  EXPECT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+  SpectrumFile v = read(text(l));
+  EXPECT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
   l[6] += "k";
   v = read(text(l));
-  EXPECT_EQ(v.error.kind, VamasError::Kind::format);
+  EXPECT_EQ(v.error.kind, ReadError::Kind::format);
   EXPECT_EQ(v.error.line, 7);
 }
 
@@ -197,14 +196,14 @@ TEST(ReadVamas, Refusals) {
     std::vector<std::string> l = lines(File());
     std::int64_t at = lineOf(l, c.line);
     l[static_cast<std::size_t>(at - 1)] = c.by;
-    VamasFile v = read(text(l));
-    EXPECT_EQ(v.error.kind, VamasError::Kind::unsupported);
+    SpectrumFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, ReadError::Kind::unsupported);
     EXPECT_EQ(v.error.what, c.what);
   }
   File listed;
   listed.inclusions = "-2";
-  VamasFile v = read(text(lines(listed)));
-  EXPECT_EQ(v.error.kind, VamasError::Kind::unsupported);
+  SpectrumFile v = read(text(lines(listed)));
+  EXPECT_EQ(v.error.kind, ReadError::Kind::unsupported);
   EXPECT_EQ(v.error.what, "Parameterliste -2");
 }
 
@@ -243,8 +242,8 @@ TEST(ReadVamas, BrokenFormat) {
     SCOPED_TRACE(c.by + " at " + std::to_string(c.line));
     std::vector<std::string> l = good;
     l[static_cast<std::size_t>(c.line - 1)] = c.by;
-    VamasFile v = read(text(l));
-    EXPECT_EQ(v.error.kind, VamasError::Kind::format);
+    SpectrumFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, ReadError::Kind::format);
     EXPECT_EQ(v.error.line, c.error);
   }
 
@@ -253,8 +252,8 @@ TEST(ReadVamas, BrokenFormat) {
   pairs.blocks[0].variables = 2;
   pairs.blocks[0].values = {"1", "2", "3", "4", "5"};
   std::vector<std::string> l = lines(pairs);
-  VamasFile odd = read(text(l));
-  EXPECT_EQ(odd.error.kind, VamasError::Kind::format);
+  SpectrumFile odd = read(text(l));
+  EXPECT_EQ(odd.error.kind, ReadError::Kind::format);
   // Before the count: "end of experiment", the five values and two pairs
   // of minimum and maximum.
   EXPECT_EQ(l[l.size() - 11], "5");
@@ -263,14 +262,14 @@ TEST(ReadVamas, BrokenFormat) {
   // Lines after "end of experiment" are not read; a missing line end on the
   // last line is fine.
   std::string t = text(good);
-  EXPECT_EQ(read(t + "Rest\r\n").error.kind, VamasError::Kind::none);
-  EXPECT_EQ(read(t.substr(0, t.size() - 2)).error.kind, VamasError::Kind::none);
+  EXPECT_EQ(read(t + "Rest\r\n").error.kind, ReadError::Kind::none);
+  EXPECT_EQ(read(t.substr(0, t.size() - 2)).error.kind, ReadError::Kind::none);
   // A file cut after any line misses the next one; one that ends right
   // after its last block is whole (see Quirks).
   for (std::int64_t kept : {std::int64_t{0}, std::int64_t{1}, blocks, values, end - 2}) {
     std::vector<std::string> cut(good.begin(), good.begin() + kept);
-    VamasFile v = read(text(cut));
-    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;
+    SpectrumFile v = read(text(cut));
+    EXPECT_EQ(v.error.kind, ReadError::Kind::format) << kept;
     EXPECT_EQ(v.error.line, kept + 1) << kept;
   }
 }
@@ -282,22 +281,22 @@ TEST(ReadVamas, KeepsNoValuesPastTheLimit) {
   file.blocks[2].start = "600";
   file.blocks[2].increment = "-2";
   const std::string t = text(lines(file));
-  VamasFile v = read(t, 12);
-  ASSERT_EQ(v.error.kind, VamasError::Kind::none);
+  SpectrumFile v = read(t, 12);
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none);
   EXPECT_EQ(v.totalPoints, 18);
   EXPECT_FALSE(v.valuesKept);
-  for (const VamasBlock& b : v.blocks) {
+  for (const Spectrum& b : v.spectra) {
     EXPECT_TRUE(b.counts.empty() && b.energies.empty());
     EXPECT_EQ(b.points, 6);
   }
   // Known without the values, in the order of the table: kinetic energy
   // falling, so binding energy from the last point's on.
-  EXPECT_EQ(v.blocks[2].firstEnergy, narrow(1486.6 - 590));
-  EXPECT_EQ(v.blocks[2].lastEnergy, narrow(1486.6 - 600));
+  EXPECT_EQ(v.spectra[2].firstEnergy, narrow(1486.6 - 590));
+  EXPECT_EQ(v.spectra[2].lastEnergy, narrow(1486.6 - 600));
 
   v = read(t, 18);
   EXPECT_TRUE(v.valuesKept);
-  EXPECT_EQ(v.blocks[2].counts.size(), 6u);
+  EXPECT_EQ(v.spectra[2].counts.size(), 6u);
 }
 
 TEST(BlockLabel, IdentifierOrSpeciesAndTransition) {
@@ -315,11 +314,7 @@ TEST(BlockLabel, IdentifierOrSpeciesAndTransition) {
       {"none", "C", "1s", "none"},
   };
   for (const Case& c : cases) {
-    VamasBlock b;
-    b.identifier = c.identifier;
-    b.species = c.species;
-    b.transition = c.transition;
-    EXPECT_EQ(blockLabel(b), c.label) << c.identifier;
+    EXPECT_EQ(blockLabel(c.identifier, c.species, c.transition), c.label) << c.identifier;
   }
 }
 
@@ -342,10 +337,10 @@ TEST(ReadVamas, RealFiles) {
     std::string bytes = realFile(c.name);
     LineReader f(bytes);
     ASSERT_TRUE(looksLikeVamas(f));
-    VamasFile v = readVamas(f);
-    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+    SpectrumFile v = readVamas(f);
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
     std::vector<std::int64_t> points;
-    for (const VamasBlock& b : v.blocks) {
+    for (const Spectrum& b : v.spectra) {
       points.push_back(b.points);
       EXPECT_EQ(b.counts.size(), static_cast<std::size_t>(b.points));
       EXPECT_EQ(b.energies.size(), static_cast<std::size_t>(b.points));
@@ -353,8 +348,8 @@ TEST(ReadVamas, RealFiles) {
     EXPECT_EQ(points, c.points);
   }
 
-  VamasFile aes = read(realFile("staib_aes.vms"));
-  EXPECT_EQ(aes.error.kind, VamasError::Kind::unsupported);
+  SpectrumFile aes = read(realFile("staib_aes.vms"));
+  EXPECT_EQ(aes.error.kind, ReadError::Kind::unsupported);
   EXPECT_EQ(aes.error.what, "Technik AES diff");
 }
 
@@ -377,10 +372,10 @@ TEST(ReadVamas, RealFilesInBindingEnergy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VamasFile v = read(realFile(c.name));
-    ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
+    SpectrumFile v = read(realFile(c.name));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
     std::vector<std::pair<float, float>> range;
-    for (const VamasBlock& b : v.blocks) {
+    for (const Spectrum& b : v.spectra) {
       range.emplace_back(b.firstEnergy, b.lastEnergy);
       EXPECT_EQ(b.abscissa, Abscissa::bindingEnergy);
       EXPECT_EQ(abscissaComment(b), "Bindungsenergie");
@@ -397,8 +392,8 @@ TEST(ReadVamas, RealFilesInBindingEnergy) {
   // The first value follows the count of values and their range.
   const std::int64_t firstValue = lineOf(omicron, "kinetic energy") + 18;
   ASSERT_EQ(omicron[static_cast<std::size_t>(firstValue - 4)], "8201");
-  VamasFile v = read(realFile("omicron-eis_xps.vms"));
-  const VamasBlock& survey = v.blocks[0];
+  SpectrumFile v = read(realFile("omicron-eis_xps.vms"));
+  const Spectrum& survey = v.spectra[0];
   EXPECT_EQ(survey.counts.back(), narrow(std::stod(omicron[static_cast<std::size_t>(firstValue - 1)])));
   EXPECT_EQ(survey.counts.front(), narrow(std::stod(omicron[static_cast<std::size_t>(firstValue - 1 + 8200)])));
 }
@@ -430,7 +425,7 @@ TEST(Abscissa, FromLabelTechniqueAndSourceEnergy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label + " " + c.technique + " " + std::to_string(c.source));
-    VamasBlock b;
+    Spectrum b;
     b.abscissaLabel = c.label;
     b.abscissa = abscissaOf(c.label, c.technique, c.source);
     EXPECT_EQ(b.abscissa, c.abscissa);
@@ -467,10 +462,10 @@ TEST(ReadVamas, OneTableWhicheverWayTheSpectrumIsWritten) {
     b.values = w.mirrored ? reversed : values;
     file.blocks.push_back(b);
   }
-  VamasFile v = read(text(lines(file)));
-  ASSERT_EQ(v.error.kind, VamasError::Kind::none) << v.error.line;
-  ASSERT_EQ(v.blocks.size(), 4u);
-  for (const VamasBlock& b : v.blocks) {
+  SpectrumFile v = read(text(lines(file)));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.spectra.size(), 4u);
+  for (const Spectrum& b : v.spectra) {
     EXPECT_EQ(b.energies, (std::vector<float>{300, 299.5, 299, 298.5, 298, 297.5}));
     EXPECT_EQ(b.counts, (std::vector<float>{90, 80, 20, 70, 40, 30}));
     EXPECT_EQ(b.firstEnergy, 300.0f);
@@ -489,15 +484,15 @@ TEST(ReadVamas, OneTableWhicheverWayTheSpectrumIsWritten) {
     twice.blocks[0].values = {"10", "1", "11", "2", "12", "3", "13", "4", "14", "5"};
     twice.blocks.push_back(twice.blocks[0]);
     twice.blocks[1].values = {"14", "5", "13", "4", "12", "3", "11", "2", "10", "1"};
-    VamasFile k = read(text(lines(twice)));
-    ASSERT_EQ(k.error.kind, VamasError::Kind::none) << k.error.line;
-    const bool kinetic = k.blocks[0].abscissa == Abscissa::kineticEnergy;
-    EXPECT_EQ(k.blocks[0].energies, (std::vector<float>{10, 11, 12, 13, 14}));
+    SpectrumFile k = read(text(lines(twice)));
+    ASSERT_EQ(k.error.kind, ReadError::Kind::none) << k.error.line;
+    const bool kinetic = k.spectra[0].abscissa == Abscissa::kineticEnergy;
+    EXPECT_EQ(k.spectra[0].energies, (std::vector<float>{10, 11, 12, 13, 14}));
     const std::vector<float> asWritten = {14, 13, 12, 11, 10};
     const std::vector<float> countsAsWritten = {5, 4, 3, 2, 1};
-    EXPECT_EQ(k.blocks[1].energies, kinetic ? k.blocks[0].energies : asWritten);
-    EXPECT_EQ(k.blocks[1].counts, kinetic ? k.blocks[0].counts : countsAsWritten);
-    EXPECT_EQ(k.blocks[1].firstEnergy, kinetic ? 10.0f : 14.0f);
+    EXPECT_EQ(k.spectra[1].energies, kinetic ? k.spectra[0].energies : asWritten);
+    EXPECT_EQ(k.spectra[1].counts, kinetic ? k.spectra[0].counts : countsAsWritten);
+    EXPECT_EQ(k.spectra[1].firstEnergy, kinetic ? 10.0f : 14.0f);
   }
 }
 
@@ -534,11 +529,11 @@ TEST(ReadVamas, QuirksOfRealFiles) {
     SCOPED_TRACE(c.bytes.substr(0, 12) + " ... " + c.bytes.substr(c.bytes.size() - 24));
     LineReader f(c.bytes);
     EXPECT_EQ(looksLikeVamas(f), c.vamas);
-    VamasFile v = readVamas(f);
-    EXPECT_EQ(v.error.kind, c.error == 0 ? VamasError::Kind::none : VamasError::Kind::format);
+    SpectrumFile v = readVamas(f);
+    EXPECT_EQ(v.error.kind, c.error == 0 ? ReadError::Kind::none : ReadError::Kind::format);
     EXPECT_EQ(v.error.line, c.error);
     if (c.error == 0) {
-      EXPECT_EQ(v.blocks.at(0).counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+      EXPECT_EQ(v.spectra.at(0).counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
     }
   }
 }
@@ -549,14 +544,14 @@ TEST(ReadVamas, QuirksOfRealFiles) {
 // floats, the nearest float to the one value and ten times the nearest
 // float to the other differ by at most one unit in the last place.
 TEST(ReadVamas, RegularAndIrregularSpecsPair) {
-  VamasFile regular = read(realFile("specs-prodigy_regular.vms"));
-  VamasFile irregular = read(realFile("specs-prodigy_irregular.vms"));
-  ASSERT_EQ(regular.error.kind, VamasError::Kind::none);
-  ASSERT_EQ(irregular.error.kind, VamasError::Kind::none);
-  ASSERT_EQ(regular.blocks.size(), 1u);
-  ASSERT_EQ(irregular.blocks.size(), 1u);
-  const VamasBlock& r = regular.blocks[0];
-  const VamasBlock& q = irregular.blocks[0];
+  SpectrumFile regular = read(realFile("specs-prodigy_regular.vms"));
+  SpectrumFile irregular = read(realFile("specs-prodigy_irregular.vms"));
+  ASSERT_EQ(regular.error.kind, ReadError::Kind::none);
+  ASSERT_EQ(irregular.error.kind, ReadError::Kind::none);
+  ASSERT_EQ(regular.spectra.size(), 1u);
+  ASSERT_EQ(irregular.spectra.size(), 1u);
+  const Spectrum& r = regular.spectra[0];
+  const Spectrum& q = irregular.spectra[0];
   ASSERT_EQ(r.points, q.points);
   EXPECT_EQ(r.energies, q.energies);
   for (std::size_t i = 0; i < r.counts.size(); ++i) {
@@ -572,7 +567,7 @@ TEST(ReadVamas, RegularAndIrregularSpecsPair) {
 // count raised. The error names the line.
 TEST(ReadVamas, BrokenRealFile) {
   const std::vector<std::string> good = splitCrlf(realFile("kratos_0-150W.vms"));
-  ASSERT_EQ(read(text(good)).error.kind, VamasError::Kind::none);
+  ASSERT_EQ(read(text(good)).error.kind, ReadError::Kind::none);
   const std::int64_t blocks = lineOf(good, "wide") - 1;
   ASSERT_EQ(good[static_cast<std::size_t>(blocks - 1)], "5");
   const std::int64_t end = static_cast<std::int64_t>(good.size());
@@ -581,8 +576,8 @@ TEST(ReadVamas, BrokenRealFile) {
   for (std::int64_t kept : {std::int64_t{2}, std::int64_t{3}, std::int64_t{40}, blocks, blocks + 60,
                             std::int64_t{1300}, std::int64_t{3000}, end - 2}) {
     std::vector<std::string> cut(good.begin(), good.begin() + kept);
-    VamasFile v = read(text(cut));
-    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << kept;
+    SpectrumFile v = read(text(cut));
+    EXPECT_EQ(v.error.kind, ReadError::Kind::format) << kept;
     EXPECT_EQ(v.error.line, kept + 1) << kept;
   }
 
@@ -600,8 +595,8 @@ TEST(ReadVamas, BrokenRealFile) {
   for (const Case& c : cases) {
     std::vector<std::string> l = good;
     l[static_cast<std::size_t>(c.line - 1)] = c.by;
-    VamasFile v = read(text(l));
-    EXPECT_EQ(v.error.kind, VamasError::Kind::format) << c.by;
+    SpectrumFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, ReadError::Kind::format) << c.by;
     EXPECT_EQ(v.error.line, c.error) << c.by;
   }
 }

@@ -63,10 +63,10 @@ void takeRow(const std::string& line, Column2& block) {
 std::vector<Column2> ourTables(const std::string& bytes) {
   LineReader f(bytes);
   EXPECT_TRUE(looksLikeVamas(f));
-  VamasFile file = readVamas(f);
-  EXPECT_EQ(file.error.kind, VamasError::Kind::none) << file.error.line;
+  SpectrumFile file = readVamas(f);
+  EXPECT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
   std::vector<Column2> tables;
-  for (VamasBlock& block : file.blocks) {
+  for (Spectrum& block : file.spectra) {
     SpectrumTable table = computeSpectrum(std::move(block.counts), std::move(block.energies));
     tables.push_back({std::vector<double>(table.eV.begin(), table.eV.end()),
                       std::vector<double>(table.counts.begin(), table.counts.end())});

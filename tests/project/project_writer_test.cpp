@@ -74,8 +74,8 @@ TEST(WriteProject, SpecialValuesAndLabel) {
 TEST(WriteProject, SeveralTables) {
   SpectrumTable a = computeSpectrum(std::vector<float>(5, 1.0f), 10, 14);
   SpectrumTable b = computeSpectrum({1, 2, 3, 4, 5, 6}, {9, 8, 7, 6, 5, 4});
-  const ProjectTable tables[] = {{&a, vamasLabelLine("Fe 2p\t\r\nx"), "Bindungsenergie"},
-                                 {&b, vamasLabelLine(""), "Energie\t[eV]\r\n"}};
+  const ProjectTable tables[] = {{&a, spectrumLabelLine("Fe 2p\t\r\nx"), "Bindungsenergie"},
+                                 {&b, spectrumLabelLine(""), "Energie\t[eV]\r\n"}};
   StringSink sink;
   ASSERT_TRUE(writeProject(sink, tables));
   std::vector<std::string> lines = crlfLines(sink.text);

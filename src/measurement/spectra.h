@@ -1,0 +1,109 @@
+// The spectra of one file of a multi-spectrum format (VAMAS, SPECS XY,
+// Scienta SES text, PHI MultiPak), as every reader of such a format fills
+// them: one record per spectrum, each becoming one table of the project.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kanwand {
+
+// What the eV column of a spectrum's table holds.
+enum class Abscissa { bindingEnergy, kineticEnergy, other };
+
+struct Spectrum {
+  // The spectrum's name as the file gives it (a region, an identifier); may
+  // be blank. spectrumNames makes the names that a project shows of it.
+  std::string name;
+  // What the file says of the sample or the measurement: the report's
+  // second description line.
+  std::string description;
+  // The date of the acquisition (0 where not given).
+  std::int64_t year = 0;
+  std::int64_t month = 0;
+  std::int64_t day = 0;
+  // The abscissa as the file labels it, and what it is taken for.
+  std::string abscissaLabel;
+  Abscissa abscissa = Abscissa::other;
+  // The counts as the file labels them, and their unit (either may be
+  // blank).
+  std::string countsLabel;
+  std::string countsUnit;
+  // The value of each of the file's variables (SpectrumFile::variables) in
+  // this spectrum; NaN where the spectrum gives none.
+  std::vector<double> variables;
+  // Points of the spectrum.
+  std::int64_t points = 0;
+  // The eV column at the first and the last point (0 without points), known
+  // also when the values are not kept.
+  float firstEnergy = 0.0f;
+  float lastEnergy = 0.0f;
+  // One value per point: the eV column and the counts, in the order of the
+  // table (see orderFromHighBindingEnergy); both empty when not kept.
+  std::vector<float> energies;
+  std::vector<float> counts;
+};
+
+// A quantity that a file records with each spectrum besides its points: a
+// VAMAS experimental variable, a sputter time, a sequence value.
+struct SpectrumVariable {
+  std::string label;
+  std::string unit;
+};
+
+struct ReadError {
+  enum class Kind { none, format, unsupported };
+  Kind kind = Kind::none;
+  // format: the line (counted from 1) that is missing or wrong; 0 for a
+  // format that is not read by lines.
+  std::int64_t line = 0;
+  // unsupported: what cannot be converted, in German ("Modus SDP").
+  std::string what;
+};
+
+struct SpectrumFile {
+  // The format's name in messages: "VAMAS", "SPECS-XY", ...
+  std::string format;
+  std::vector<SpectrumVariable> variables;
+  std::vector<Spectrum> spectra;
+  // Points of all spectra together.
+  std::int64_t totalPoints = 0;
+  // False when the points passed the limit given to the reader: then no
+  // spectrum keeps its values.
+  bool valuesKept = true;
+  // Where the error is set, the spectra are incomplete and of no use.
+  ReadError error;
+};
+
+// Drops every kept value: the file holds more points than will be converted.
+void dropValues(SpectrumFile& file);
+
+// Puts a spectrum's points into the order of its table: binding energy from
+// the highest, kinetic energy from the lowest; the points are reversed,
+// counts and energies alike, where the first and last energy say otherwise.
+// Other abscissae keep the file's order.
+void orderFromHighBindingEnergy(Spectrum& spectrum);
+
+// The comment of the eV column of a spectrum's table: "Bindungsenergie",
+// "kinetische Energie", or the file's label of another abscissa.
+std::string abscissaComment(const Spectrum& spectrum);
+
+// The titles of a graph of the spectrum: the x axis with its unit (eV for
+// an energy), the y axis from the file's label and unit of the counts.
+std::string abscissaTitle(const Spectrum& spectrum);
+std::string countsTitle(const Spectrum& spectrum);
+
+// The names that tell the spectra of a file apart, one per spectrum, used
+// alike in the report, by the table and by its graph: the spectrum's name
+// without the blanks around it, "Spektrum <number>" where it is blank;
+// followed by the values of the variables in which the spectra differ
+// ("In 3d5 (Etch Time 30 s)"); and by the spectrum's number where two would
+// still be alike ("Mn 2p (Nr. 3)").
+std::vector<std::string> spectrumNames(const SpectrumFile& file);
+
+// The text without blanks, TABs, CR or LF around it.
+std::string_view trimBlanks(std::string_view text);
+
+}  // namespace kanwand
