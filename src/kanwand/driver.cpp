@@ -126,7 +126,9 @@ int runKanwand(int argc, const char* const* argv, Console console) {
                    for (std::size_t i = 0; i < spectra.spectra.size(); ++i) {
                      Spectrum& spectrum = spectra.spectra[i];
                      tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
-                     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum)});
+                     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
+                                        ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
+                                                     spectrum.abscissa == Abscissa::bindingEnergy}});
                    }
                  });
 }

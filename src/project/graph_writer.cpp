@@ -138,9 +138,11 @@ AxisScale fitScale(double low, double high, bool tight) {
   double raw = (high - low) / 5.0;
   double power = std::pow(10.0, std::floor(std::log10(raw)));
   double mantissa = raw / power;
-  double step = power * (mantissa <= 1.0 ? 1.0 : mantissa <= 2.0 ? 2.0 : mantissa <= 5.0 ? 5.0 : 10.0);
+  double step = power * (mantissa < 1.5 ? 1.0 : mantissa < 3.0 ? 2.0 : mantissa < 7.0 ? 5.0 : 10.0);
+  // Ends that are a multiple of the unit but for the rounding of the
+  // division stay where they are.
   double unit = tight ? step / 10.0 : step;
-  return {std::floor(low / unit) * unit, std::ceil(high / unit) * unit, step};
+  return {std::floor(low / unit + 1e-9) * unit, std::ceil(high / unit - 1e-9) * unit, step};
 }
 
 std::string graphName(std::size_t number) { return "Graph" + intText(static_cast<std::int64_t>(number)); }

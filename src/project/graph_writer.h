@@ -27,7 +27,8 @@ struct AxisScale {
 };
 
 // The scale of an axis that shows the values low to high: a step of 1, 2
-// or 5 times a power of ten giving three to ten major ticks, and the ends
+// or 5 times a power of ten nearest to a fifth of the range (three to eight
+// intervals), and the ends
 // rounded outwards to a multiple of the step or, where `tight`, of a tenth
 // of it. An empty range (low == high) is widened around its value; with
 // low > high (no values) or a range that is not finite, the scale is 0 to 1.

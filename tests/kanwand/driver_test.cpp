@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../measurement/vamas_text.h"
+#include "../project/project_client.h"
 #include "../temp_dir.h"
 #include "measurement/line_reader.h"
 #include "project/project_writer.h"
@@ -260,19 +261,27 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
 
   // One table per block, each computed like that of a measurement file
-  // from its points in the table's order, its axis named in a comment.
+  // from its points in the table's order, its axis named in a comment; and
+  // beside it its graph, the axis of binding energy inverted.
   SpectrumTable first = computeSpectrum({60, 50, 40, 30, 20, 10}, {282.5, 282, 281.5, 281, 280.5, 280});
   SpectrumTable second = computeSpectrum({11, 10, 9, 8, 7, 6, 5}, {538.5, 538.75, 539, 539.25, 539.5, 539.75, 540});
-  const ProjectTable tables[] = {{&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie"},
-                                 {&second, "WindowLabel\tO 1s\t2", "kinetische Energie"}};
+  const ProjectTable tables[] = {
+      {&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie",
+       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}},
+      {&second, "WindowLabel\tO 1s\t2", "kinetische Energie",
+       ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}}};
   StringSink expected;
   ASSERT_TRUE(writeProject(expected, tables));
   std::string project = readFile(dir.file("daten.qti"));
   EXPECT_TRUE(project == expected.text) << project;
-  EXPECT_NE(project.find("<windows>\t2\r\n<table>\r\nTabelle1\t6\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("<windows>\t4\r\n<folder>\tC 1s Region\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
+                         "<table>\r\nTabelle1\t6\t6\t"),
+            std::string::npos);
   EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
             std::string::npos);
-  EXPECT_NE(project.find("</table>\r\n<table>\r\nTabelle2\t7\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tO 1s\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
+                         "<table>\r\nTabelle2\t7\t6\t"),
+            std::string::npos);
   EXPECT_NE(project.find("\r\n6\t540\t5\t"), std::string::npos);
 
   // Detected by content, whatever the name.
@@ -303,6 +312,40 @@ TEST(Driver, MirroredSpectraGiveOneProject) {
       EXPECT_NE(project.find("\r\n20\t290\t132\t"), std::string::npos);
     }
     EXPECT_TRUE(project == first) << project;
+  }
+}
+
+// A real file of five spectra, its project read as a client reads it:
+// every window and folder closed, each folder holding one table and the
+// graph of its four curves over that table's columns.
+TEST(Driver, RealMultiBlockProjectReadsAsClient) {
+  TempDir dir;
+  const std::string source = dir.file("kratos.vms");
+  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/kratos_0-150W.vms"));
+  Outcome r = run({"kanwand", source});
+  ASSERT_EQ(r.status, 0) << r.err;
+  testing::ClientProject p = testing::readAsClient(readFile(dir.file("kratos.qti")));
+  EXPECT_EQ(p.faults, std::vector<std::string>{});
+  ASSERT_EQ(p.tables.size(), 5u);
+  ASSERT_EQ(p.graphs.size(), 5u);
+  EXPECT_EQ(p.folders.size(), 5u);
+  EXPECT_EQ(p.currentFolder, p.folders[0]);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const testing::ClientTable& t = p.tables[i];
+    const testing::ClientGraph& g = p.graphs[i];
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(t.rows, t.declaredRows);
+    EXPECT_EQ(t.folder, p.folders[i]);
+    EXPECT_EQ(g.folder, t.folder);
+    EXPECT_EQ(g.label, t.label);
+    EXPECT_EQ(g.name, "Graph" + std::to_string(i + 1));
+    ASSERT_EQ(g.curves.size(), 4u);
+    for (const testing::ClientCurve& c : g.curves) {
+      EXPECT_EQ(c.x, t.name + "_eV");
+      EXPECT_EQ(c.y.substr(0, t.name.size() + 1), t.name + "_");
+    }
+    EXPECT_EQ(g.axisTitles.at(0), "Bindungsenergie (eV)");
+    EXPECT_EQ(g.scale.at(7), "1");
   }
 }
 
