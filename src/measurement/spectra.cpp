@@ -31,6 +31,11 @@ std::string_view trimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
+double energyDifference(double a, double b) {
+  double d = a - b;
+  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
+}
+
 void dropValues(SpectrumFile& file) {
   file.valuesKept = false;
   for (Spectrum& spectrum : file.spectra) {

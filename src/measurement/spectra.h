@@ -77,6 +77,12 @@ struct SpectrumFile {
   ReadError error;
 };
 
+// a - b in double, where a difference below the rounding of a and b
+// themselves is 0: an axis that reaches a binding energy of 0 eV shows 0,
+// not the -2.27374e-13 that 1486.61 - (136.61 + 1350) leaves in double.
+// Binding energy is energyDifference(excitation energy, kinetic energy).
+double energyDifference(double a, double b);
+
 // Drops every kept value: the file holds more points than will be converted.
 void dropValues(SpectrumFile& file);
 

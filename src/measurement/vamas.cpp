@@ -136,14 +136,6 @@ class Lines {
   ReadError error_;
 };
 
-// a - b in double, where a difference below the rounding of a and b
-// themselves is 0: an axis that reaches a binding energy of 0 eV shows 0,
-// not the -2.27374e-13 that 1486.61 - (136.61 + 1350) leaves in double.
-double difference(double a, double b) {
-  double d = a - b;
-  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
-}
-
 bool containsWord(std::string_view text, std::string_view lowerWord) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -252,9 +244,9 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   b.abscissa = abscissaOf(b.abscissaLabel, technique, sourceEnergy);
   // The eV column of an abscissa value x, computed in double.
   const bool toBinding = b.abscissa == Abscissa::bindingEnergy && containsWord(b.abscissaLabel, "kinetic");
-  auto energyOf = [&](double x) { return narrow(toBinding ? difference(sourceEnergy, x) : x); };
+  auto energyOf = [&](double x) { return narrow(toBinding ? energyDifference(sourceEnergy, x) : x); };
   // The abscissa of point i of a REGULAR block.
-  auto regularAt = [&](std::int64_t i) { return difference(start, -static_cast<double>(i) * increment); };
+  auto regularAt = [&](std::int64_t i) { return energyDifference(start, -static_cast<double>(i) * increment); };
   in.skip(1);              // signal mode
   in.reals(3);             // collection time, number of scans, time correction
   in.reals(3);             // sample tilt, its azimuth, sample rotation
