@@ -19,6 +19,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kFirstLine = "[Info]";
 constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
 constexpr std::string_view kBlanks = " \t\r\v\f";
+// Distinct second dimensions of a file that become variables; real files
+// have one.
+constexpr std::size_t kMaxVariables = 16;
 
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
@@ -185,9 +188,10 @@ void regionEntry(Lines& in, Region& r, std::string_view key, std::string_view va
     if (!parseNumbers(value, r.columnValues)) in.broken();
     r.secondDimension = true;
     r.columnScaleLine = in.line();
-  } else if (key.starts_with("Dimension ") && !key.starts_with("Dimension 1 ")) {
-    // An image or a map of spectra.
-    in.unsupported(std::string(key.substr(0, key.find(' ', 10))));
+  } else if (key.starts_with("Dimension ")) {
+    // A third dimension makes an image or a map of spectra.
+    std::string_view number = key.substr(10, key.find_first_not_of("0123456789", 10) - 10);
+    if (!number.empty() && number != "1" && number != "2") in.unsupported("Dimension " + std::string(number));
   }
 }
 
@@ -241,14 +245,17 @@ Abscissa axisOf(const Region& r, bool& fromKinetic) {
 }
 
 // The variable of the region's second dimension in the file, added where
-// no earlier region has it.
+// no earlier region has it; none (npos) beyond kMaxVariables, so that the
+// values of the spectra cannot grow with the square of the regions.
 std::size_t variableOf(const Region& r, SpectrumFile& file) {
+  if (!r.secondDimension) return std::string::npos;
   std::string unit = r.columnUnit;
   // Arbitrary units say nothing in a name.
   if (unit == "a.u.") unit.clear();
   for (std::size_t v = 0; v < file.variables.size(); ++v) {
     if (file.variables[v].label == r.columnLabel && file.variables[v].unit == unit) return v;
   }
+  if (file.variables.size() >= kMaxVariables) return std::string::npos;
   file.variables.push_back({r.columnLabel, unit});
   return file.variables.size() - 1;
 }
@@ -263,7 +270,7 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
   bool fromKinetic = false;
   const Abscissa abscissa = axisOf(r, fromKinetic);
   auto energyOf = [&](double x) { return narrow(fromKinetic ? energyDifference(r.excitation, x) : x); };
-  const std::size_t variable = r.secondDimension ? variableOf(r, file) : 0;
+  const std::size_t variable = variableOf(r, file);
   const std::size_t first = file.spectra.size();
   const std::size_t columns = static_cast<std::size_t>(r.columns);
 
@@ -290,8 +297,11 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
         s.day = day;
         s.abscissaLabel = r.axisName;
         s.abscissa = abscissa;
-        s.variables.assign(file.variables.size(), std::numeric_limits<double>::quiet_NaN());
-        if (r.secondDimension && c < r.columnValues.size()) s.variables[variable] = r.columnValues[c];
+        // A spectrum gives no value of the variables after its own.
+        if (variable != std::string::npos) {
+          s.variables.assign(variable + 1, std::numeric_limits<double>::quiet_NaN());
+          if (c < r.columnValues.size()) s.variables[variable] = r.columnValues[c];
+        }
       }
     }
     const std::int64_t added = static_cast<std::int64_t>(columns);

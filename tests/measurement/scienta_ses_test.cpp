@@ -398,6 +398,31 @@ TEST(ReadScientaSes, Layout) {
   EXPECT_EQ(read(unnamed).spectra.at(0).name, "Ag 3d");
 }
 
+// Each distinct second dimension is a variable of the file, up to sixteen:
+// the regions after them give their columns no value, so that the values
+// held do not grow with the square of the regions.
+TEST(ReadScientaSes, SecondDimensionsOfManyRegions) {
+  std::string bytes = "[Info]\nNumber of Regions=17\n";
+  for (int i = 1; i <= 17; ++i) {
+    const std::string n = std::to_string(i);
+    bytes += "[Region " + n + "]\nRegion Name=R\nDimension 1 name=Binding Energy [eV]\nDimension 1 size=5\n"
+             "Dimension 2 name=Angle " + n + " [deg]\nDimension 2 size=2\nDimension 2 scale=-1 1\n"
+             "[Data " + n + "]\n5 1 2\n4 1 2\n3 1 2\n2 1 2\n1 1 2\n\n";
+  }
+  SpectrumFile file = read(bytes);
+  ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+  ASSERT_EQ(file.spectra.size(), 34u);
+  ASSERT_EQ(file.variables.size(), 16u);
+  EXPECT_EQ(file.variables[15].label, "Angle 16");
+  EXPECT_EQ(file.variables[15].unit, "deg");
+  EXPECT_EQ(file.spectra[31].variables.size(), 16u);
+  EXPECT_EQ(file.spectra[31].variables[15], 1.0);
+  EXPECT_TRUE(file.spectra[33].variables.empty());
+  std::vector<std::string> names = spectrumNames(file);
+  EXPECT_EQ(names[0], "R (Angle 1 -1 deg)");
+  EXPECT_EQ(names[33], "R (Nr. 34)");
+}
+
 // Beyond the limit no values are kept, but every spectrum is still counted
 // and its ends known.
 TEST(ReadScientaSes, PointsBeyondTheLimit) {
