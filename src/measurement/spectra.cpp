@@ -19,8 +19,9 @@ std::string valueText(double value) {
   return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-// VAMAS marks a quantity without dimension "d".
-bool namesUnit(std::string_view unit) { return !unit.empty() && unit != "d"; }
+// VAMAS marks a quantity without dimension "d", and one whose unit it does
+// not give "n" (Kratos labels its stage positions "PositionX [mm]", unit "n").
+bool namesUnit(std::string_view unit) { return !unit.empty() && unit != "d" && unit != "n"; }
 
 }  // namespace
 
