@@ -53,6 +53,7 @@ TEST(SpectrumNames, TellSpectraApart) {
        {"x (Etch Time 1 s)", "x (Nr. 2)", "x (Nr. 3)"}},
       {"alike despite the variable", file({"x", "x", "y"}, {etch}, {{1}, {1}, {2}}),
        {"x (Etch Time 1 s, Nr. 1)", "x (Etch Time 1 s, Nr. 2)", "y (Etch Time 2 s)"}},
+      {"a number the file gave", file({"a", "a", "a (Nr. 1)"}), {"a (Nr. 1)", "a (Nr. 2)", "a (Nr. 1) (Nr. 3)"}},
       {"none", file({}), {}},
   };
   for (const Case& c : cases) EXPECT_EQ(spectrumNames(c.file), c.names) << c.what;
