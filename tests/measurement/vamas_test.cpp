@@ -359,14 +359,21 @@ TEST(ReadVamas, RealFiles) {
   struct Case {
     std::string name;
     std::vector<std::int64_t> points;
+    // The names that tell the spectra apart, and the y axis title.
+    std::vector<std::string> names;
+    std::string countsTitle;
   };
   const Case cases[] = {
-      {"kratos_0-150W.vms", {1206, 601, 251, 301, 251}},
-      {"omicron-eis_xps.vms", {8201, 321, 941, 541}},
-      {"phi-multipak.npl", {601, 601, 501, 401, 401}},
-      {"specs-prodigy_regular.vms", {1351}},
-      {"specs-prodigy_irregular.vms", {1351}},
-      {"specs-prodigy_FeO_analyzed.vms", {1121}},
+      {"kratos_0-150W.vms", {1206, 601, 251, 301, 251},
+       {"wide (Index 1)", "Ni 2p (Index 2)", "O 1s (Index 3)", "C 1s (Index 4)", "W 4f (Index 5)"},
+       "Intensity"},
+      {"omicron-eis_xps.vms", {8201, 321, 941, 541},
+       {"Spektrum 1", "Spektrum 2", "Spektrum 3", "Spektrum 4"}, "count rate (c/s)"},
+      {"phi-multipak.npl", {601, 601, 501, 401, 401},
+       {"Block No.1", "Block No.2", "Block No.3", "Block No.4", "Block No.5"}, "Intensity (c/s)"},
+      {"specs-prodigy_regular.vms", {1351}, {"Survey"}, "counts"},
+      {"specs-prodigy_irregular.vms", {1351}, {"Counts per Second"}, "Intensity"},
+      {"specs-prodigy_FeO_analyzed.vms", {1121}, {"Fe 2p"}, "Intensity"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,6 +389,8 @@ TEST(ReadVamas, RealFiles) {
       EXPECT_EQ(b.energies.size(), static_cast<std::size_t>(b.points));
     }
     EXPECT_EQ(points, c.points);
+    EXPECT_EQ(spectrumNames(v), c.names);
+    EXPECT_EQ(countsTitle(v.spectra[0]), c.countsTitle);
   }
 
   SpectrumFile aes = read(realFile("staib_aes.vms"));
