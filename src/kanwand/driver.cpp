@@ -12,6 +12,7 @@
 #include "kanwand/source_name.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "measurement/specs_xy.h"
 #include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
@@ -78,6 +79,10 @@ int convert(Console& console, const std::string& name, const std::string& report
 bool readSpectra(LineReader& f, SpectrumFile& spectra) {
   if (looksLikeVamas(f)) {
     spectra = readVamas(f);
+    return true;
+  }
+  if (looksLikeSpecsXy(f)) {
+    spectra = readSpecsXy(f);
     return true;
   }
   return false;
