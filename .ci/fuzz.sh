@@ -16,7 +16,7 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names vamas scienta_ses)
+targets=(convert names vamas scienta_ses specs_xy)
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -62,6 +62,10 @@ for t in "${targets[@]}"; do
   # So do the real Scienta SES exports the Scienta target.
   if [ "$t" = scienta_ses ]; then
     cp tests/measurement/scienta_txt/*.txt "$corpus"/
+  fi
+  # So do the real SPECS XY files the SPECS XY target.
+  if [ "$t" = specs_xy ]; then
+    cp tests/measurement/specs_xy/*.xy "$corpus"/
   fi
 
   log "fuzzing $t for ${seconds} s"

@@ -13,6 +13,7 @@
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
 #include "measurement/scienta_ses.h"
+#include "measurement/specs_xy.h"
 #include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
@@ -83,6 +84,10 @@ bool readSpectra(LineReader& f, SpectrumFile& spectra) {
   }
   if (looksLikeScientaSes(f)) {
     spectra = readScientaSes(f);
+    return true;
+  }
+  if (looksLikeSpecsXy(f)) {
+    spectra = readSpecsXy(f);
     return true;
   }
   return false;

@@ -112,6 +112,10 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
 }  // namespace
 
 std::string projectName(const std::string& sourceName) {
+  std::size_t len = sourceName.size();
+  bool xy = len >= 3 && sourceName[len - 3] == '.' && (sourceName[len - 2] == 'x' || sourceName[len - 2] == 'X') &&
+            (sourceName[len - 1] == 'y' || sourceName[len - 1] == 'Y');
+  if (xy) return sourceName.substr(0, len - 2) + "qti";
   if (sourceName.size() < 3) return sourceName + ".qti";
   std::string name = sourceName;
   name.replace(name.size() - 3, 3, "qti");
