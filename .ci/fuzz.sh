@@ -16,7 +16,7 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names vamas phi_multipak)
+targets=(convert names vamas scienta_ses phi_multipak)
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -58,6 +58,10 @@ for t in "${targets[@]}"; do
   # The real VAMAS files of the tests seed the VAMAS target as well.
   if [ "$t" = vamas ]; then
     cp tests/measurement/vamas/*.vms tests/measurement/vamas/*.npl "$corpus"/
+  fi
+  # So do the real Scienta SES exports the Scienta target.
+  if [ "$t" = scienta_ses ]; then
+    cp tests/measurement/scienta_txt/*.txt "$corpus"/
   fi
   # The real PHI files of the tests seed the PHI target.
   if [ "$t" = phi_multipak ]; then

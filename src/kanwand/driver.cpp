@@ -13,6 +13,7 @@
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
 #include "measurement/phi_multipak.h"
+#include "measurement/scienta_ses.h"
 #include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
@@ -91,6 +92,10 @@ bool readWholeFile(std::FILE* file, std::string& bytes) {
 bool readSpectra(LineReader& f, std::FILE* file, SpectrumFile& spectra, bool& readFailed) {
   if (looksLikeVamas(f)) {
     spectra = readVamas(f);
+    return true;
+  }
+  if (looksLikeScientaSes(f)) {
+    spectra = readScientaSes(f);
     return true;
   }
   if (looksLikePhi(f)) {
