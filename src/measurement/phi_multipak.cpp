@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "measurement/number_field.h"
 
 namespace kanwand {
 
 namespace {
 
-// Windows editors put it before the first line of a text saved as UTF-8.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kStartLine = "SOFH";
 constexpr std::string_view kEndLine = "EOFH";
 // The data header's own four fields, and the fields of a trace header that
@@ -66,23 +65,6 @@ std::vector<std::string_view> words(std::string_view text) {
     pos = end;
   }
   return all;
-}
-
-bool parseInteger(std::string_view text, std::int64_t& value) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
-
-// A decimal number, no infinities or NaN by name, no hexadecimal.
-bool parseReal(std::string_view text, double& value) {
-  std::string_view digits = text;
-  if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
-  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return false;
-  std::string_view token = text.starts_with('+') ? digits : text;
-  auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == token.data() + token.size() && std::isfinite(value);
 }
 
 // "2024 1 22"; false for anything else.

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "measurement/number_field.h"
 
 namespace kanwand {
 
 namespace {
 
-// Windows editors put it before the first line of a text saved as UTF-8.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kFirstLine = "[Info]";
 constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
 constexpr std::string_view kBlanks = " \t\r\v\f";
@@ -24,29 +23,6 @@ constexpr std::string_view kBlanks = " \t\r\v\f";
 constexpr std::size_t kMaxVariables = 16;
 
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
-
-bool contains(std::string_view text, std::string_view lowerWord) {
-  return lowerCase(text).find(lowerWord) != std::string::npos;
-}
-
-// One decimal number without blanks: no infinities or NaN by name, no
-// hexadecimal numbers.
-bool parseReal(std::string_view token, double& value) {
-  std::string_view digits = token;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return false;
-  // from_chars takes a minus sign but no plus sign.
-  if (token[0] == '+') token = digits;
-  auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == token.data() + token.size();
-}
 
 // A count as SES writes it ("0001"): digits only, blanks around them.
 bool parseCount(std::string_view text, std::int64_t& value) {
@@ -231,11 +207,11 @@ std::string descriptionOf(const Region& r) {
 // the name says neither.
 Abscissa axisOf(const Region& r, bool& fromKinetic) {
   fromKinetic = false;
-  bool binding = contains(r.axisName, "binding");
-  bool kinetic = !binding && contains(r.axisName, "kinetic");
-  if (!binding && !kinetic && (trim(r.axisName).empty() || contains(r.axisName, "energy"))) {
-    binding = contains(r.energyScale, "binding");
-    kinetic = !binding && contains(r.energyScale, "kinetic");
+  bool binding = containsWord(r.axisName, "binding");
+  bool kinetic = !binding && containsWord(r.axisName, "kinetic");
+  if (!binding && !kinetic && (trim(r.axisName).empty() || containsWord(r.axisName, "energy"))) {
+    binding = containsWord(r.energyScale, "binding");
+    kinetic = !binding && containsWord(r.energyScale, "kinetic");
   }
   if (binding) return Abscissa::bindingEnergy;
   if (!kinetic) return Abscissa::other;

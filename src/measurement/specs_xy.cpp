@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "measurement/number_field.h"
 
 namespace kanwand {
 
 namespace {
 
 constexpr std::size_t kDetectWindow = 4096;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCreatedBy = "# Created by:";
 constexpr std::string_view kProgram = "SpecsLab";
 
@@ -26,24 +26,6 @@ std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 bool isFirstLine(std::string_view line) {
   return line.starts_with(kCreatedBy) && line.find(kProgram) != std::string_view::npos;
-}
-
-// One decimal number, the whole of the text (no infinities, NaN or
-// hexadecimal numbers).
-bool parseReal(std::string_view text, double& value) {
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return false;
-  // from_chars takes a minus sign but no plus sign.
-  std::string_view token = text[0] == '+' ? digits : text;
-  auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == token.data() + token.size();
-}
-
-bool parseInteger(std::string_view text, std::int64_t& value) {
-  text = trim(text);
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return !text.empty() && ec == std::errc() && ptr == text.data() + text.size();
 }
 
 // The first two numbers of a data line; false where the line holds fewer

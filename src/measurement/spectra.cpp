@@ -37,6 +37,13 @@ double energyDifference(double a, double b) {
   return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
 }
 
+bool containsWord(std::string_view text, std::string_view lowerWord) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower.find(lowerWord) != std::string::npos;
+}
+
 void dropValues(SpectrumFile& file) {
   file.valuesKept = false;
   for (Spectrum& spectrum : file.spectra) {

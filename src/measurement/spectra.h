@@ -109,6 +109,10 @@ std::string countsTitle(const Spectrum& spectrum);
 // still be alike ("Mn 2p (Nr. 3)").
 std::vector<std::string> spectrumNames(const SpectrumFile& file);
 
+// Whether the text contains the word, in any case of ASCII letters
+// ("Kinetic Energy" contains "kinetic").
+bool containsWord(std::string_view text, std::string_view lowerWord);
+
 // The text without blanks, TABs, CR or LF around it.
 std::string_view trimBlanks(std::string_view text);
 
