@@ -16,7 +16,7 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names vamas)
+targets=(convert names vamas scienta_ses specs_xy phi_multipak)
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -55,10 +55,14 @@ for t in "${targets[@]}"; do
   artifacts="$work/$t/artifacts"
   mkdir -p "$corpus" "$artifacts"
   cp fuzz/corpus/"$t"/* "$corpus"/
-  # The real VAMAS files of the tests seed the VAMAS target as well.
-  if [ "$t" = vamas ]; then
-    cp tests/measurement/vamas/*.vms tests/measurement/vamas/*.npl "$corpus"/
-  fi
+  # The real files of the tests seed the target of their format as well.
+  case "$t" in
+    vamas) cp tests/measurement/vamas/*.vms tests/measurement/vamas/*.npl "$corpus"/ ;;
+    scienta_ses) cp tests/measurement/scienta_txt/*.txt "$corpus"/ ;;
+    specs_xy) cp tests/measurement/specs_xy/*.xy "$corpus"/ ;;
+    phi_multipak) cp tests/measurement/phi_spe/*.spe tests/measurement/phi_spe/*.SPE \
+                     tests/measurement/phi_spe/*.pro "$corpus"/ ;;
+  esac
 
   log "fuzzing $t for ${seconds} s"
   status=0

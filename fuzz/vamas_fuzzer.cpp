@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string name(kSourceName);
   if (file.error.kind != ReadError::Kind::none) {
-    std::string message = vamasError(name, file.error);
+    std::string message = formatError(name, file.format, file.error);
     check(message.starts_with("Die Datei " + name + " ") && message.ends_with(").") && oneLine(message));
     return 0;
   }
@@ -144,8 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<SpectrumTable> tables;
   std::vector<ProjectTable> windows;
   tables.reserve(file.spectra.size());
-  for (Spectrum& block : file.spectra) {
-    std::string label = spectrumLabelLine(blockLabel(block));
+  std::vector<std::string> names = spectrumNames(file);
+  check(names.size() == file.spectra.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Spectrum& block = file.spectra[i];
+    // A name is never blank, never has blanks around it, and is one of its
+    // own among the file's names.
+    check(!names[i].empty() && names[i] == trimBlanks(names[i]));
+    check(std::count(names.begin(), names.end(), names[i]) == 1);
+    std::string label = spectrumLabelLine(names[i]);
     check(oneLine(label) && std::count(label.begin(), label.end(), '\t') == 2);
     std::string comment = abscissaComment(block);
     tables.push_back(computeSpectrum(std::move(block.counts), std::move(block.energies)));

@@ -12,6 +12,9 @@
 #include "kanwand/source_name.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "measurement/phi_multipak.h"
+#include "measurement/scienta_ses.h"
+#include "measurement/specs_xy.h"
 #include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
@@ -73,11 +76,37 @@ int convert(Console& console, const std::string& name, const std::string& report
   return 0;
 }
 
+// The whole file from its start, for a format with binary data; false where
+// it cannot be read.
+bool readWholeFile(std::FILE* file, std::string& bytes) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  char buffer[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  return std::ferror(file) == 0;
+}
+
 // Reads the file as one of the formats of several spectra where its content
 // says it is one; false, having taken nothing, where it is none of them.
-bool readSpectra(LineReader& f, SpectrumFile& spectra) {
+// `readFailed` tells a file that could not be read whole by other means
+// than `f`.
+bool readSpectra(LineReader& f, std::FILE* file, SpectrumFile& spectra, bool& readFailed) {
   if (looksLikeVamas(f)) {
     spectra = readVamas(f);
+    return true;
+  }
+  if (looksLikeScientaSes(f)) {
+    spectra = readScientaSes(f);
+    return true;
+  }
+  if (looksLikeSpecsXy(f)) {
+    spectra = readSpecsXy(f);
+    return true;
+  }
+  if (looksLikePhi(f)) {
+    std::string bytes;
+    readFailed = !readWholeFile(file, bytes);
+    if (!readFailed) spectra = readPhi(bytes);
     return true;
   }
   return false;
@@ -104,10 +133,11 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     File file = openSource(name);
     if (!file) return fail(console, openError(name), kFailure);
     LineReader f(file.get());
-    ofSpectra = readSpectra(f, spectra);
+    bool readFailed = false;
+    ofSpectra = readSpectra(f, file.get(), spectra, readFailed);
     if (!ofSpectra) m = readMeasurement(f);
     // What was read may be any part of the file: no report on it.
-    if (f.readError()) return fail(console, readError(name), kFailure);
+    if (f.readError() || readFailed) return fail(console, readError(name), kFailure);
   }
   if (!ofSpectra) {
     return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),

@@ -18,6 +18,10 @@
 
 namespace kanwand {
 
+// Windows editors put it before the first line of a text saved as UTF-8;
+// every text format passes over it at the very start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class LineReader {
  public:
   static constexpr std::size_t kMaxLine = 255;

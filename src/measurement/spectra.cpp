@@ -19,8 +19,9 @@ std::string valueText(double value) {
   return ec == std::errc() ? std::string(text, end) : std::string();
 }
 
-// VAMAS marks a quantity without dimension "d".
-bool namesUnit(std::string_view unit) { return !unit.empty() && unit != "d"; }
+// VAMAS marks a quantity without dimension "d", and one whose unit it does
+// not give "n" (Kratos labels its stage positions "PositionX [mm]", unit "n").
+bool namesUnit(std::string_view unit) { return !unit.empty() && unit != "d" && unit != "n"; }
 
 }  // namespace
 
@@ -29,6 +30,18 @@ std::string_view trimBlanks(std::string_view text) {
   std::size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+double energyDifference(double a, double b) {
+  double d = a - b;
+  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
+}
+
+bool containsWord(std::string_view text, std::string_view lowerWord) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return lower.find(lowerWord) != std::string::npos;
 }
 
 void dropValues(SpectrumFile& file) {
@@ -113,15 +126,23 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
     return name;
   };
   std::vector<std::string> names(n);
-  std::map<std::string, int> uses;
-  for (std::size_t i = 0; i < n; ++i) ++uses[names[i] = join(i)];
-  // Where two are still alike, each of them gets its number.
-  std::vector<bool> alike(n);
-  for (std::size_t i = 0; i < n; ++i) alike[i] = uses[names[i]] > 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!alike[i]) continue;
-    details[i].push_back(std::string("Nr. ").append(std::to_string(i + 1)));
-    names[i] = join(i);
+  for (std::size_t i = 0; i < n; ++i) names[i] = join(i);
+  // Where two are still alike, each of them gets its number. Two numbered
+  // names differ in their ends; a numbered one can still meet a name that
+  // a file gave as it is ("a", "a", "a (Nr. 1)"), so this repeats until
+  // every name is one of its own, numbering at least one more each time.
+  std::vector<bool> numbered(n);
+  for (bool alike = true; alike;) {
+    alike = false;
+    std::map<std::string, int> uses;
+    for (const std::string& name : names) ++uses[name];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (uses[names[i]] < 2 || numbered[i]) continue;
+      alike = true;
+      numbered[i] = true;
+      details[i].push_back(std::string("Nr. ").append(std::to_string(i + 1)));
+    }
+    for (std::size_t i = 0; i < n; ++i) names[i] = join(i);
   }
   return names;
 }

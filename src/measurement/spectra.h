@@ -77,6 +77,12 @@ struct SpectrumFile {
   ReadError error;
 };
 
+// a - b in double, where a difference below the rounding of a and b
+// themselves is 0: an axis that reaches a binding energy of 0 eV shows 0,
+// not the -2.27374e-13 that 1486.61 - (136.61 + 1350) leaves in double.
+// Binding energy is energyDifference(excitation energy, kinetic energy).
+double energyDifference(double a, double b);
+
 // Drops every kept value: the file holds more points than will be converted.
 void dropValues(SpectrumFile& file);
 
@@ -102,6 +108,10 @@ std::string countsTitle(const Spectrum& spectrum);
 // ("In 3d5 (Etch Time 30 s)"); and by the spectrum's number where two would
 // still be alike ("Mn 2p (Nr. 3)").
 std::vector<std::string> spectrumNames(const SpectrumFile& file);
+
+// Whether the text contains the word, in any case of ASCII letters
+// ("Kinetic Energy" contains "kinetic").
+bool containsWord(std::string_view text, std::string_view lowerWord);
 
 // The text without blanks, TABs, CR or LF around it.
 std::string_view trimBlanks(std::string_view text);

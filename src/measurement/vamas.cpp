@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/numeric.h"
+#include "measurement/number_field.h"
 
 namespace kanwand {
 
@@ -15,34 +16,10 @@ namespace {
 constexpr std::size_t kDetectWindow = std::size_t{1} << 16;
 constexpr std::string_view kEndOfExperiment = "end of experiment";
 constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
-// Windows editors put it before the first line of a text saved as UTF-8.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // The file's mark for a value it does not give.
 constexpr double kNoValue = 1e37;
 
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
-
-// A whole line holding one decimal number, blanks around it allowed (PHI
-// pads its lines). No infinities or NaN by name, no hexadecimal numbers.
-bool parseReal(std::string_view text, double& value) {
-  text = trim(text);
-  std::string_view digits = text;
-  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
-  if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) return false;
-  // from_chars takes a minus sign but no plus sign.
-  std::string_view token = text[0] == '+' ? digits : text;
-  auto [ptr, ec] =
-      std::from_chars(token.data(), token.data() + token.size(), value, std::chars_format::general);
-  return ec == std::errc() && ptr == token.data() + token.size();
-}
-
-bool parseInteger(std::string_view text, std::int64_t& value) {
-  text = trim(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  if (text.empty()) return false;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size();
-}
 
 // Reads the lines of one file in order and remembers the first fault; once
 // one is found, every further read gives nothing and fails.
@@ -135,21 +112,6 @@ class Lines {
   std::int64_t line_ = 0;
   ReadError error_;
 };
-
-// a - b in double, where a difference below the rounding of a and b
-// themselves is 0: an axis that reaches a binding energy of 0 eV shows 0,
-// not the -2.27374e-13 that 1486.61 - (136.61 + 1350) leaves in double.
-double difference(double a, double b) {
-  double d = a - b;
-  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
-}
-
-bool containsWord(std::string_view text, std::string_view lowerWord) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower.find(lowerWord) != std::string::npos;
-}
 
 struct Header {
   bool map = false;
@@ -252,9 +214,9 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   b.abscissa = abscissaOf(b.abscissaLabel, technique, sourceEnergy);
   // The eV column of an abscissa value x, computed in double.
   const bool toBinding = b.abscissa == Abscissa::bindingEnergy && containsWord(b.abscissaLabel, "kinetic");
-  auto energyOf = [&](double x) { return narrow(toBinding ? difference(sourceEnergy, x) : x); };
+  auto energyOf = [&](double x) { return narrow(toBinding ? energyDifference(sourceEnergy, x) : x); };
   // The abscissa of point i of a REGULAR block.
-  auto regularAt = [&](std::int64_t i) { return difference(start, -static_cast<double>(i) * increment); };
+  auto regularAt = [&](std::int64_t i) { return energyDifference(start, -static_cast<double>(i) * increment); };
   in.skip(1);              // signal mode
   in.reals(3);             // collection time, number of scans, time correction
   in.reals(3);             // sample tilt, its azimuth, sample rotation

@@ -131,6 +131,10 @@ std::vector<std::string> folderNames(std::span<const ProjectTable> tables) {
 }
 
 std::string projectName(const std::string& sourceName) {
+  std::size_t len = sourceName.size();
+  bool xy = len >= 3 && sourceName[len - 3] == '.' && (sourceName[len - 2] == 'x' || sourceName[len - 2] == 'X') &&
+            (sourceName[len - 1] == 'y' || sourceName[len - 1] == 'Y');
+  if (xy) return sourceName.substr(0, len - 2) + "qti";
   if (sourceName.size() < 3) return sourceName + ".qti";
   std::string name = sourceName;
   name.replace(name.size() - 3, 3, "qti");

@@ -31,7 +31,8 @@ class StringSink : public ByteSink {
 
 // The project file's name: the source name with its last three characters
 // replaced by "qti" (probe.VIR gives probe.qti, PROBER gives PROqti); a name
-// of fewer than three characters gets ".qti" appended.
+// of fewer than three characters gets ".qti" appended. A name ending in
+// ".xy" (any case) has the "xy" replaced: probe.xy gives probe.qti.
 std::string projectName(const std::string& sourceName);
 
 // One table window of a project, its window label line (without the line

@@ -398,5 +398,76 @@ TEST(Driver, VamasFailures) {
   EXPECT_EQ(same.err, "Die Projektdatei " + dir.file("daten.qti") + " w\xFC" "rde die Quelldatei \xFC" "berschreiben.\n");
 }
 
+
+// A Scienta SES export of two regions of two iterations each: one table per
+// column of counts, named by region and iteration, from the highest binding
+// energy.
+TEST(Driver, ConvertsScientaSes) {
+  TempDir dir;
+  const std::string source = dir.file("ses_two_regions.txt");
+  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/scienta_txt/ses_two_regions.txt"));
+  Outcome r = run({"kanwand", source});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string ti = "301 Kan\xE4" "le gemessen zwischen 485 eV und 455 eV";
+  const std::string o = "201 Kan\xE4" "le gemessen zwischen 546 eV und 526 eV";
+  EXPECT_EQ(r.out, blockReport(source, "Ti 2p 4k (Seq. Iteration 1)", "TiO2", ti, "09.09.2014") +
+                       blockReport(source, "Ti 2p 4k (Seq. Iteration 2)", "TiO2", ti, "09.09.2014") +
+                       blockReport(source, "O 1s 4k (Seq. Iteration 1)", "TiO2", o, "09.09.2014") +
+                       blockReport(source, "O 1s 4k (Seq. Iteration 2)", "TiO2", o, "09.09.2014"));
+  EXPECT_EQ(dir.listing(), "ses_two_regions.qti\nses_two_regions.txt\n");
+  std::string project = readFile(dir.file("ses_two_regions.qti"));
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n<table>\r\nTabelle1\t301\t6\t"));
+  EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t"), std::string::npos);
+  EXPECT_NE(project.find("Tabelle4\t201\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tO 1s 4k (Seq. Iteration 2)\t2\r\n"),
+            std::string::npos);
+
+  // A file cut short is refused at the line that is missing, and nothing
+  // is written.
+  const std::string bytes = readFile(source);
+  writeFile(source, bytes.substr(0, bytes.find("\n[Region 2]") + 1));
+  std::filesystem::remove(dir.file("ses_two_regions.qti"));
+  Outcome cut = run({"kanwand", source});
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err, "Die Datei " + source + " ist keine lesbare Scienta-SES-Datei (Zeile 351).\n");
+  EXPECT_EQ(dir.listing(), "ses_two_regions.txt\n");
+}
+
+// A SpecsLab Prodigy export under the name a user gives it: taken as it is,
+// detected by content, one table per region; its project replaces "xy".
+TEST(Driver, ConvertsSpecsXy) {
+  TempDir dir;
+  const std::string source = dir.file("probe.xy");
+  const std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/specs_xy/prodigy_MgFe2O4_small.xy");
+  writeFile(source, bytes);
+  Outcome r = run({"kanwand", source});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, blockReport(source, "Survey", "1 as-loaded",
+                               "1351 Kan\xE4" "le gemessen zwischen 1350 eV und 0 eV", "24.08.2023") +
+                       blockReport(source, "Fe2p", "1 as-loaded",
+                                   "56 Kan\xE4" "le gemessen zwischen 750 eV und 695 eV", "24.08.2023"));
+  EXPECT_EQ(dir.listing(), "probe.qti\nprobe.xy\n");
+  std::string project = readFile(dir.file("probe.qti"));
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t2\r\n<table>\r\nTabelle1\t1351\t6\t"));
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tSurvey\t2\r\n"),
+            std::string::npos);
+  EXPECT_NE(project.find("\r\n<data>\r\n0\t1350\t15598.7\t"), std::string::npos);
+  EXPECT_NE(project.find("</table>\r\n<table>\r\nTabelle2\t56\t6\t"), std::string::npos);
+
+  // Broken: refused with the line, nothing written.
+  const std::string broken = dir.file("kaputt.XY");
+  std::string text = bytes;
+  text.replace(text.find("1349  15867.872"), 15, "1349  viel");
+  writeFile(broken, text);
+  Outcome refused = run({"kanwand", broken});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Die Datei " + broken + " ist keine lesbare SPECS-XY-Datei (Zeile 48).\n");
+  EXPECT_EQ(dir.listing(), "kaputt.XY\nprobe.qti\nprobe.xy\n");
+}
+
 }  // namespace
 }  // namespace kanwand

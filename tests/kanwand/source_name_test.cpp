@@ -35,6 +35,15 @@ TEST(SourceName, CompletionAndProjectName) {
       {"AR", "AR", "AR.qti"},
       {"ABR", "ABR", "qti"},
       {"messungen/probe", "messungen/probe.VIR", "messungen/probe.qti"},
+      // SpecsLab's XY exports keep their names, in any case.
+      {"probe.xy", "probe.xy", "probe.qti"},
+      {"a.XY", "a.XY", "a.qti"},
+      {"b.xY", "b.xY", "b.qti"},
+      {".xy", ".xy", ".qti"},
+      {"probe.xyz", "probe.xyz", "probe.qti"},
+      {"probexy", "probexy.VIR", "probexy.qti"},
+      {"xy", "xy.VIR", "xy.qti"},
+      {"probe.x", "probe.x.VIR", "probe.x.qti"},
       {std::string(300, 'x'), std::string(300, 'x') + ".VIR", std::string(300, 'x') + ".qti"},
   };
   for (const Case& c : cases) {

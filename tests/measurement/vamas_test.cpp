@@ -166,6 +166,42 @@ TEST(ReadVamas, IrregularAndMapFiles) {
   EXPECT_EQ(read(text(lines(ups))).error.kind, ReadError::Kind::none);
 }
 
+// Entries the standard keeps for future upgrades, in the header and in
+// every block, are passed over: the blocks read as without them. The file's
+// experimental variables come with each block's values, the counts with
+// the label and unit of their variable.
+TEST(ReadVamas, FutureUpgradeEntriesAndVariables) {
+  File plain;
+  plain.blocks.push_back(Block());
+  plain.blocks[1].values = {"1", "2", "3", "4", "5"};
+  File future = plain;
+  future.future = {"upgrade 1", "2.5"};
+  for (Block& b : future.blocks) b.future = {"7", "end of experiment", "x"};
+
+  SpectrumFile a = read(text(lines(plain)));
+  SpectrumFile b = read(text(lines(future)));
+  ASSERT_EQ(a.error.kind, ReadError::Kind::none) << a.error.line;
+  ASSERT_EQ(b.error.kind, ReadError::Kind::none) << b.error.line;
+  ASSERT_EQ(b.spectra.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(b.spectra[i].name, a.spectra[i].name);
+    EXPECT_EQ(b.spectra[i].energies, a.spectra[i].energies);
+    EXPECT_EQ(b.spectra[i].counts, a.spectra[i].counts);
+  }
+  EXPECT_EQ(b.spectra[1].counts, (std::vector<float>{1, 2, 3, 4, 5}));
+
+  ASSERT_EQ(b.variables.size(), 1u);
+  EXPECT_EQ(b.variables[0].label, "Temperatur");
+  EXPECT_EQ(b.variables[0].unit, "K");
+  EXPECT_EQ(b.spectra[0].variables, std::vector<double>{300});
+  EXPECT_EQ(b.spectra[0].countsLabel, "var0");
+  EXPECT_EQ(b.spectra[0].countsUnit, "d");
+
+  // One entry fewer in a block than announced shifts every line after it.
+  future.blocks[1].future.pop_back();
+  EXPECT_EQ(read(text(lines(future))).error.kind, ReadError::Kind::format);
+}
+
 TEST(ReadVamas, LongLines) {
   std::vector<std::string> l = lines(File());
   l[6] = std::string(kMaxVamasLine, 'k');
@@ -323,14 +359,21 @@ TEST(ReadVamas, RealFiles) {
   struct Case {
     std::string name;
     std::vector<std::int64_t> points;
+    // The names that tell the spectra apart, and the y axis title.
+    std::vector<std::string> names;
+    std::string countsTitle;
   };
   const Case cases[] = {
-      {"kratos_0-150W.vms", {1206, 601, 251, 301, 251}},
-      {"omicron-eis_xps.vms", {8201, 321, 941, 541}},
-      {"phi-multipak.npl", {601, 601, 501, 401, 401}},
-      {"specs-prodigy_regular.vms", {1351}},
-      {"specs-prodigy_irregular.vms", {1351}},
-      {"specs-prodigy_FeO_analyzed.vms", {1121}},
+      {"kratos_0-150W.vms", {1206, 601, 251, 301, 251},
+       {"wide (Index 1)", "Ni 2p (Index 2)", "O 1s (Index 3)", "C 1s (Index 4)", "W 4f (Index 5)"},
+       "Intensity"},
+      {"omicron-eis_xps.vms", {8201, 321, 941, 541},
+       {"Spektrum 1", "Spektrum 2", "Spektrum 3", "Spektrum 4"}, "count rate (c/s)"},
+      {"phi-multipak.npl", {601, 601, 501, 401, 401},
+       {"Block No.1", "Block No.2", "Block No.3", "Block No.4", "Block No.5"}, "Intensity (c/s)"},
+      {"specs-prodigy_regular.vms", {1351}, {"Survey"}, "counts"},
+      {"specs-prodigy_irregular.vms", {1351}, {"Counts per Second"}, "Intensity"},
+      {"specs-prodigy_FeO_analyzed.vms", {1121}, {"Fe 2p"}, "Intensity"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -346,6 +389,8 @@ TEST(ReadVamas, RealFiles) {
       EXPECT_EQ(b.energies.size(), static_cast<std::size_t>(b.points));
     }
     EXPECT_EQ(points, c.points);
+    EXPECT_EQ(spectrumNames(v), c.names);
+    EXPECT_EQ(countsTitle(v.spectra[0]), c.countsTitle);
   }
 
   SpectrumFile aes = read(realFile("staib_aes.vms"));

@@ -22,6 +22,9 @@ struct Block {
   std::string start = "280", increment = "0.5";
   int variables = 1;
   std::vector<std::string> values = {"10", "20", "30", "40", "50", "60"};
+  // The block's future upgrade entries: as many in every block as the
+  // file's header announces.
+  std::vector<std::string> future;
 };
 
 struct File {
@@ -29,6 +32,8 @@ struct File {
   std::string scan = "REGULAR";
   std::string inclusions = "0";
   std::vector<Block> blocks = {Block()};
+  // Future upgrade entries of the experiment.
+  std::vector<std::string> future;
 };
 
 inline std::vector<std::string> lines(const File& file) {
@@ -36,8 +41,10 @@ inline std::vector<std::string> lines(const File& file) {
   std::vector<std::string> l = {std::string(kVamasFormatLine), "Institut", "Geraet", "Bediener", "Versuch 1",
                                 "2", "Kommentar 1", "", file.mode, file.scan, "1"};
   if (map) l.insert(l.end(), {"1", "1", "1"});
-  l.insert(l.end(), {"1", "Temperatur", "K", file.inclusions, "0", "0", "0",
-                     std::to_string(file.blocks.size())});
+  l.insert(l.end(), {"1", "Temperatur", "K", file.inclusions, "0", std::to_string(file.future.size()),
+                     std::to_string(file.blocks.empty() ? 0 : file.blocks[0].future.size())});
+  l.insert(l.end(), file.future.begin(), file.future.end());
+  l.push_back(std::to_string(file.blocks.size()));
   for (const Block& b : file.blocks) {
     l.insert(l.end(), {b.id, b.sample, b.year, b.month, b.day, "14", "5", "46", "1",
                        "1", "Blockkommentar", b.technique});
@@ -53,8 +60,9 @@ inline std::vector<std::string> lines(const File& file) {
       l.insert(l.end(), {!regular && v == 0 ? b.abscissa : "var" + std::to_string(v), "d"});
     }
     l.insert(l.end(), {"pulse counting", "0.1", "1", "70E-9", "0", "0", "0",
-                       "1", "ESCAPE DEPTH TYPE", "d", "1",
-                       std::to_string(b.values.size())});
+                       "1", "ESCAPE DEPTH TYPE", "d", "1"});
+    l.insert(l.end(), b.future.begin(), b.future.end());
+    l.push_back(std::to_string(b.values.size()));
     for (int v = 0; v < b.variables; ++v) l.insert(l.end(), {"0", "1"});
     l.insert(l.end(), b.values.begin(), b.values.end());
   }

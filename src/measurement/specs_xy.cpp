@@ -1,0 +1,451 @@
+#include "measurement/specs_xy.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/numeric.h"
+#include "measurement/number_field.h"
+
+namespace kanwand {
+
+namespace {
+
+constexpr std::size_t kDetectWindow = 4096;
+constexpr std::string_view kCreatedBy = "# Created by:";
+constexpr std::string_view kProgram = "SpecsLab";
+
+// The variables of every spectrum, in this order.
+enum Variable : std::size_t { kGroup, kCycle, kCurve };
+
+std::string_view trim(std::string_view text) { return trimBlanks(text); }
+
+bool isFirstLine(std::string_view line) {
+  return line.starts_with(kCreatedBy) && line.find(kProgram) != std::string_view::npos;
+}
+
+// The first two numbers of a data line; false where the line holds fewer
+// than two, or anything but numbers separated by blanks.
+bool parseDataLine(std::string_view line, double& x, double& y) {
+  constexpr std::string_view kSeparators = " \t";
+  int numbers = 0;
+  while (true) {
+    std::size_t start = line.find_first_not_of(kSeparators);
+    if (start == std::string_view::npos) break;
+    line.remove_prefix(start);
+    std::size_t end = std::min(line.find_first_of(kSeparators), line.size());
+    double value = 0.0;
+    if (!parseReal(line.substr(0, end), value)) return false;
+    if (numbers == 0) x = value;
+    if (numbers == 1) y = value;
+    ++numbers;
+    line.remove_prefix(end);
+  }
+  return numbers >= 2;
+}
+
+std::string lower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return result;
+}
+
+struct Date {
+  std::int64_t year = 0;
+  std::int64_t month = 0;
+  std::int64_t day = 0;
+};
+
+// "08/24/23 14:19:47 UTC" (month, day, year of the century), also with the
+// year in four digits, or "2023-08-24 ..."; no date otherwise.
+Date parseDate(std::string_view text) {
+  text = trim(text);
+  text = text.substr(0, text.find_first_of(" \t"));
+  auto field = [&](char separator, std::int64_t& value) {
+    std::string_view part = text.substr(0, text.find(separator));
+    text.remove_prefix(std::min(text.size(), part.size() + 1));
+    return part.size() <= 4 && parseInteger(part, value) && value >= 0;
+  };
+  Date d;
+  std::int64_t a = 0;
+  std::int64_t b = 0;
+  std::int64_t c = 0;
+  if (text.find('/') != std::string_view::npos) {
+    if (!field('/', a) || !field('/', b) || !field('/', c)) return {};
+    d = {c < 100 ? 2000 + c : c, a, b};
+  } else if (text.find('-') != std::string_view::npos) {
+    if (!field('-', a) || !field('-', b) || !field('-', c)) return {};
+    d = {a, b, c};
+  }
+  return d;
+}
+
+enum class Axis { unknown, kinetic, binding };
+
+// What the data of one spectrum add up to while they are read.
+struct Pending {
+  std::size_t index = 0;  // of the spectrum in SpectrumFile::spectra
+  std::int64_t cycle = 0;
+  std::int64_t curve = 0;
+  std::int64_t scans = 0;
+  std::int64_t points = 0;  // of the first scan
+  double first = 0.0;
+  double last = 0.0;
+  // The first scan's abscissa and the counts of all scans added up, while
+  // values are kept.
+  std::vector<double> x;
+  std::vector<double> sum;
+  // From the first scan's column labels.
+  std::string abscissaLabel = "energy";
+  std::string countsUnit;
+  Date date;
+};
+
+struct Region {
+  std::string name;
+  std::string group;
+  std::int64_t groupNumber = 0;
+  Date date;
+  std::string method;
+  std::string scanMode;
+  double excitation = std::numeric_limits<double>::quiet_NaN();
+  Axis axis = Axis::unknown;
+  std::vector<Pending> spectra;
+};
+
+class Reader {
+ public:
+  Reader(LineReader& f, std::int64_t maxPoints) : f_(f), maxPoints_(maxPoints) {}
+
+  SpectrumFile read() {
+    file_.format = "SPECS-XY";
+    file_.variables = {{"Gruppe", ""}, {"Zyklus", ""}, {"Kurve", ""}};
+    std::string_view line;
+    if (!next(line)) return finish();
+    if (!isFirstLine(line)) broken();
+    while (ok() && next(line)) take(line);
+    if (ok()) {
+      ++line_;  // where the input ended
+      endRegion();
+    }
+    return finish();
+  }
+
+ private:
+  bool ok() const { return file_.error.kind == ReadError::Kind::none; }
+
+  void broken() {
+    if (ok()) file_.error = {ReadError::Kind::format, line_, {}};
+  }
+
+  void unsupported(std::string what) {
+    if (ok()) file_.error = {ReadError::Kind::unsupported, line_, std::move(what)};
+  }
+
+  bool next(std::string_view& line) {
+    LineReader::LongLine got = f_.readLongLine(line, kMaxSpecsXyLine);
+    if (got == LineReader::LongLine::ended) return false;
+    ++line_;
+    if (got == LineReader::LongLine::tooLong) {
+      broken();
+      return false;
+    }
+    if (line_ == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    return true;
+  }
+
+  SpectrumFile finish() { return std::move(file_); }
+
+  void take(std::string_view line) {
+    std::string_view text = trim(line);
+    if (text.empty()) {
+      endBlock();
+    } else if (text[0] == '#') {
+      // The comments between a block's header and its data belong to it.
+      if (blockPoints_ > 0) endBlock();
+      comment(line.substr(line.find('#') + 1));
+    } else {
+      data(text);
+    }
+  }
+
+  void comment(std::string_view body) {
+    std::string_view text = trim(body);
+    if (text.starts_with("values in ")) {
+      std::string what = lower(text);
+      if (what.find("kinetic") != std::string::npos) valuesIn_ = Axis::kinetic;
+      if (what.find("binding") != std::string::npos) valuesIn_ = Axis::binding;
+      return;
+    }
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return;
+    // Past the export settings a key follows the '#' and one blank: an
+    // indented line continues a comment.
+    std::size_t indent = body.size() - trimBlanksLeft(body).size();
+    if (afterSettings_ && indent > 1) return;
+    std::string_view key = trim(text.substr(0, colon));
+    std::string_view value = trim(text.substr(colon + 1));
+    setting(key, value);
+  }
+
+  static std::string_view trimBlanksLeft(std::string_view text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+  }
+
+  void setting(std::string_view key, std::string_view value) {
+    // The export settings.
+    if (key == "Energy Axis") {
+      std::string what = lower(value);
+      if (what.find("kinetic") != std::string::npos) settingsAxis_ = Axis::kinetic;
+      if (what.find("binding") != std::string::npos) settingsAxis_ = Axis::binding;
+    } else if (key == "Kinetic Energy Axis") {
+      settingsAxis_ = lower(value) == "yes" ? Axis::kinetic : Axis::binding;
+    } else if (key == "Count Rate") {
+      perSecond_ = lower(value).find("second") != std::string::npos;
+    } else if (key == "Counts Per Second") {
+      perSecond_ = lower(value) == "yes";
+    } else if (key == "Group") {
+      endRegion();
+      afterSettings_ = true;
+      group_ = value;
+      ++groupNumber_;
+    } else if (key == "Region") {
+      endRegion();
+      afterSettings_ = true;
+      region_ = Region();
+      region_.name = value;
+      region_.group = group_;
+      region_.groupNumber = groupNumber_;
+      region_.axis = valuesIn_;
+      valuesIn_ = Axis::unknown;
+      inRegion_ = true;
+    } else if (!inRegion_) {
+      // Anything else belongs to a region.
+    } else if (key == "Acquisition Date") {
+      Date date = parseDate(value);
+      if (block_ != nullptr) {
+        block_->date = date;
+      } else {
+        region_.date = date;
+      }
+    } else if (key == "Analysis Method") {
+      region_.method = value;
+    } else if (key == "Scan Mode") {
+      region_.scanMode = value;
+    } else if (key == "Excitation Energy") {
+      if (!value.empty() && !parseReal(value, region_.excitation)) broken();
+    } else if (key == "Cycle") {
+      cycleLine(value);
+    } else if (key == "ColumnLabels") {
+      if (block_ != nullptr && blockPoints_ == 0) labels(value);
+    }
+  }
+
+  // "# Cycle: 0" starts a cycle, "# Cycle: 0, Curve: 0[, Scan: 1]" a block
+  // of data.
+  void cycleLine(std::string_view value) {
+    std::string_view rest = value;
+    std::string_view number = rest.substr(0, rest.find(','));
+    rest.remove_prefix(std::min(rest.size(), number.size() + 1));
+    std::int64_t cycle = 0;
+    endBlock();
+    if (!parseInteger(number, cycle)) return broken();
+    cycle_ = cycle;
+    if (number.size() == value.size()) return;  // no block
+    std::int64_t curve = 0;
+    while (!rest.empty()) {
+      std::string_view part = rest.substr(0, rest.find(','));
+      rest.remove_prefix(std::min(rest.size(), part.size() + 1));
+      std::size_t colon = part.find(':');
+      std::int64_t n = 0;
+      if (colon == std::string_view::npos || !parseInteger(part.substr(colon + 1), n)) return broken();
+      std::string_view name = trim(part.substr(0, colon));
+      if (name == "Curve") curve = n;
+      if (name == "Channel") return unsupported("getrennte Kanaldaten");
+    }
+    startBlock(cycle, curve);
+  }
+
+  // No block is open here, so that the spectra may grow.
+  void startBlock(std::int64_t cycle, std::int64_t curve) {
+    for (Pending& p : region_.spectra) {
+      if (p.cycle == cycle && p.curve == curve) block_ = &p;
+    }
+    if (block_ == nullptr) {
+      // A spectrum not seen before: its place in the file is here.
+      Pending& p = region_.spectra.emplace_back();
+      p.index = file_.spectra.size();
+      p.cycle = cycle;
+      p.curve = curve;
+      p.countsUnit = perSecond_ ? "counts/s" : "counts";
+      file_.spectra.emplace_back();
+      block_ = &p;
+    }
+    blockPoints_ = 0;
+    ++block_->scans;
+  }
+
+  // "energy counts/s transmission": the first scan's say what the columns
+  // hold.
+  void labels(std::string_view value) {
+    if (block_->scans != 1) return;
+    std::string_view rest = trim(value);
+    std::string_view first = rest.substr(0, rest.find_first_of(" \t"));
+    rest = trim(rest.substr(first.size()));
+    std::string_view second = rest.substr(0, rest.find_first_of(" \t"));
+    block_->abscissaLabel = first;
+    if (!second.empty()) block_->countsUnit = second;
+  }
+
+  void data(std::string_view text) {
+    double x = 0.0;
+    double y = 0.0;
+    if (!inRegion_ || !parseDataLine(text, x, y)) return broken();
+    // Data without a block header of their own: a block of the current
+    // cycle.
+    if (block_ == nullptr) startBlock(cycle_, 0);
+    Pending& p = *block_;
+    const bool firstScan = p.scans == 1;
+    const std::size_t i = static_cast<std::size_t>(blockPoints_);
+    if (firstScan) {
+      if (p.points == 0) p.first = x;
+      p.last = x;
+      ++p.points;
+      ++file_.totalPoints;
+      if (file_.valuesKept && file_.totalPoints > maxPoints_) drop();
+      if (file_.valuesKept) {
+        p.x.push_back(x);
+        p.sum.push_back(y);
+      }
+    } else {
+      // A later scan has the points of the first, at its energies.
+      if (blockPoints_ >= p.points) return broken();
+      if (file_.valuesKept) {
+        if (p.x[i] != x) return broken();
+        p.sum[i] += y;
+      }
+    }
+    ++blockPoints_;
+  }
+
+  void drop() {
+    dropValues(file_);
+    for (Pending& p : region_.spectra) {
+      std::vector<double>().swap(p.x);
+      std::vector<double>().swap(p.sum);
+    }
+  }
+
+  // The block ends at the current line.
+  void endBlock() {
+    if (block_ == nullptr) return;
+    if (blockPoints_ == 0 || blockPoints_ != block_->points) broken();
+    block_ = nullptr;
+    blockPoints_ = 0;
+  }
+
+  void endRegion() {
+    endBlock();
+    if (!ok() || !inRegion_) return;
+    for (Pending& p : region_.spectra) makeSpectrum(p);
+    region_ = Region();
+    inRegion_ = false;
+    cycle_ = 0;
+  }
+
+  void makeSpectrum(Pending& p) {
+    Spectrum& s = file_.spectra[p.index];
+    s.name = region_.name;
+    s.description = region_.group;
+    Date date = p.date.year != 0 ? p.date : region_.date;
+    s.year = date.year;
+    s.month = date.month;
+    s.day = date.day;
+    s.variables = {static_cast<double>(region_.groupNumber), static_cast<double>(p.cycle),
+                   static_cast<double>(p.curve)};
+    s.countsUnit = p.countsUnit;
+    s.points = p.points;
+
+    Axis axis = region_.axis != Axis::unknown ? region_.axis : settingsAxis_;
+    const std::string label = lower(p.abscissaLabel);
+    bool toBinding = false;
+    if (region_.scanMode == "ConstantFinalState") {
+      // The photon energy is stepped at a fixed kinetic energy.
+      s.abscissa = Abscissa::other;
+      s.abscissaLabel = "Anregungsenergie (eV)";
+    } else if (label != "energy" || region_.scanMode == "FixedEnergies" || axis == Axis::unknown) {
+      s.abscissa = Abscissa::other;
+      s.abscissaLabel = label == "index" ? "Punktnummer" : p.abscissaLabel;
+    } else if (axis == Axis::binding) {
+      s.abscissa = Abscissa::bindingEnergy;
+      s.abscissaLabel = "binding energy";
+    } else {
+      const bool photoelectrons = region_.method == "XPS" || region_.method == "UPS";
+      const bool sourceGiven = std::isfinite(region_.excitation) && region_.excitation > 0.0;
+      toBinding = photoelectrons && sourceGiven;
+      s.abscissa = toBinding ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
+      s.abscissaLabel = "kinetic energy";
+    }
+    const double excitation = region_.excitation;
+    auto energyOf = [&](double x) { return narrow(toBinding ? energyDifference(excitation, x) : x); };
+    s.firstEnergy = p.points > 0 ? energyOf(p.first) : 0.0f;
+    s.lastEnergy = p.points > 0 ? energyOf(p.last) : 0.0f;
+    if (file_.valuesKept) {
+      // Counts per second are the mean of the scans, counts their sum.
+      const bool mean = lower(p.countsUnit) != "counts";
+      const double scans = static_cast<double>(p.scans);
+      s.energies.reserve(p.x.size());
+      s.counts.reserve(p.sum.size());
+      for (std::size_t i = 0; i < p.x.size(); ++i) {
+        s.energies.push_back(energyOf(p.x[i]));
+        s.counts.push_back(narrow(mean ? p.sum[i] / scans : p.sum[i]));
+      }
+    }
+    std::vector<double>().swap(p.x);
+    std::vector<double>().swap(p.sum);
+    orderFromHighBindingEnergy(s);
+  }
+
+  LineReader& f_;
+  std::int64_t maxPoints_;
+  SpectrumFile file_;
+  std::int64_t line_ = 0;
+
+  // The export settings.
+  Axis settingsAxis_ = Axis::unknown;
+  bool perSecond_ = true;
+  bool afterSettings_ = false;
+
+  std::string group_;
+  std::int64_t groupNumber_ = 0;
+  Axis valuesIn_ = Axis::unknown;
+  bool inRegion_ = false;
+  Region region_;
+  std::int64_t cycle_ = 0;
+  // The block being read, and its points so far.
+  Pending* block_ = nullptr;
+  std::int64_t blockPoints_ = 0;
+};
+
+}  // namespace
+
+bool looksLikeSpecsXy(LineReader& f) {
+  std::string_view bytes = f.peek(kDetectWindow);
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  std::string_view line = bytes.substr(0, bytes.find('\n'));
+  return isFirstLine(line.substr(0, line.find('\0')));
+}
+
+SpectrumFile readSpecsXy(LineReader& f, std::int64_t maxPoints) {
+  Reader reader(f, maxPoints);
+  return reader.read();
+}
+
+}  // namespace kanwand

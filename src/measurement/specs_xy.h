@@ -1,0 +1,60 @@
+// Reading of the XY exports of SpecsLab Prodigy and SpecsLab2 (SPECS
+// spectrometers), the text files that SPECS labs export for their plotting
+// programs.
+//
+// A file is a list of "# key: value" comment lines and data lines of
+// numbers separated by blanks. The first line names the program ("# Created
+// by: SpecsLab Prodigy, ..."); the export settings follow, indented ("#
+// Energy Axis: Binding Energy", "# Counts Per Second: yes"). Then come the
+// groups ("# Group: name"), each with its regions ("# Region: name" and the
+// region's settings), each region with its cycles ("# Cycle: 0"), and the
+// data blocks: "# Cycle: c, Curve: k" with ", Scan: s" where the export
+// separates the scans, then "# ColumnLabels: energy counts/s ..." and one
+// data line per point, ended by a blank line or the next comment.
+//
+// One spectrum per region, cycle and curve, in the order in which they
+// first appear. The separate scans of one spectrum are combined as the
+// acquisition software combines them: their mean for counts per second,
+// their sum for counts; every scan must have the points of the first, at the
+// same energies. The counts are the second column of a data line; further
+// columns (transmission, scaling, external channels) are not read. The
+// sizes that the headers announce ("Values/Curve", "Number of Scans") are
+// not what decides: the data lines are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "measurement/line_reader.h"
+#include "measurement/measurement.h"
+#include "measurement/spectra.h"
+
+namespace kanwand {
+
+// Lines of real files stay below a few hundred bytes; a longer one than this
+// breaks the file.
+inline constexpr std::size_t kMaxSpecsXyLine = 65536;
+
+// Whether the first line, after a UTF-8 byte-order mark at the very start,
+// is "# Created by:" naming SpecsLab. Takes nothing from the reader.
+bool looksLikeSpecsXy(LineReader& f);
+
+// Reads a whole SPECS XY file from its beginning. Values are kept only while
+// the points of all spectra stay within maxPoints; memory grows with the
+// values read.
+//
+// The abscissa: the region's "# values in kinetic energy" or "... binding
+// energy" line where the file has one, else the export setting ("Energy
+// Axis", "Kinetic Energy Axis"). Kinetic energy of an XPS or UPS region
+// becomes binding energy, "Excitation Energy" minus kinetic energy. A region
+// that steps the excitation energy (scan mode ConstantFinalState) gives its
+// excitation energy, and one whose first column is no energy (scan mode
+// FixedEnergies, or a first column labelled other than "energy") its first
+// column as it stands, both in the file's order.
+//
+// The group's name is each spectrum's description; the group's number, the
+// cycle and the curve are its variables. The date is that of the first
+// scan, else that of the region.
+SpectrumFile readSpecsXy(LineReader& f, std::int64_t maxPoints = kMaxChannels);
+
+}  // namespace kanwand

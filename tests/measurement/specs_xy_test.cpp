@@ -1,0 +1,315 @@
+#include "measurement/specs_xy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "specs_xy_text.h"
+
+namespace kanwand {
+namespace {
+
+using testing::prodigyCycle;
+using testing::prodigyHead;
+using testing::prodigyRegion;
+using testing::prodigyScan;
+using testing::readFile;
+
+SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannels) {
+  LineReader f(bytes);
+  return readSpecsXy(f, maxPoints);
+}
+
+std::string realFile(const std::string& name) {
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/specs_xy/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
+}
+
+const std::vector<std::string> kFiveRows = {"300  10", "299  20", "298  30", "297  40", "296  50"};
+
+TEST(LooksLikeSpecsXy, FirstLineNamesSpecsLab) {
+  struct Case {
+    std::string bytes;
+    bool specs;
+  };
+  const Case cases[] = {
+      {"# Created by:        SpecsLab Prodigy, Version 4.100.1-r111001 \n#\n", true},
+      {"# Created by:        SpecsLab2, Version 2.77-r27212\r\n# \r\n", true},
+      {"\xEF\xBB\xBF# Created by:        SpecsLab2, Version 2.77-r27212\r\n", true},
+      {"# Created by:        SpecsLab2", true},  // the whole file
+      {"# Created by:        Origin 2019\n", false},
+      {"\n# Created by:        SpecsLab2\n", false},  // not the first line
+      {" # Created by:        SpecsLab2\n", false},
+      {"# Created by:\n# SpecsLab2\n", false},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF# Created by: SpecsLab2\n", false},
+      {"VAMAS Surface Chemical Analysis Standard Data Transfer Format 1988 May 4\n", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    LineReader f(c.bytes);
+    EXPECT_EQ(looksLikeSpecsXy(f), c.specs);
+    // Nothing was taken.
+    std::string_view first;
+    if (f.readLongLine(first, 1000) == LineReader::LongLine::line) {
+      EXPECT_EQ(first, c.bytes.substr(0, c.bytes.find_first_of("\r\n")));
+    }
+  }
+}
+
+struct Expected {
+  std::string name;
+  std::int64_t points;
+  Abscissa abscissa;
+  float first;
+  float last;
+  std::size_t middle;
+  float energy;
+  float counts;
+};
+
+void expectSpectra(const SpectrumFile& file, const std::vector<Expected>& expected) {
+  ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+  EXPECT_EQ(file.format, "SPECS-XY");
+  ASSERT_EQ(file.spectra.size(), expected.size());
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Spectrum& s = file.spectra[i];
+    const Expected& e = expected[i];
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(s.name, e.name);
+    EXPECT_EQ(s.points, e.points);
+    EXPECT_EQ(s.abscissa, e.abscissa);
+    EXPECT_EQ(s.countsUnit, "counts/s");
+    ASSERT_EQ(s.energies.size(), static_cast<std::size_t>(e.points));
+    ASSERT_EQ(s.counts.size(), static_cast<std::size_t>(e.points));
+    EXPECT_EQ(s.firstEnergy, e.first);
+    EXPECT_EQ(s.lastEnergy, e.last);
+    EXPECT_EQ(s.energies.front(), e.first);
+    EXPECT_EQ(s.energies.back(), e.last);
+    EXPECT_EQ(s.energies[e.middle], e.energy);
+    EXPECT_EQ(s.counts[e.middle], e.counts);
+    total += s.points;
+  }
+  EXPECT_EQ(file.totalPoints, total);
+  EXPECT_TRUE(file.valuesKept);
+}
+
+TEST(ReadSpecsXy, ProdigyBindingEnergy) {
+  SpectrumFile file = read(realFile("prodigy_MgFe2O4_small.xy"));
+  // Values/Curve announces 56 points of Fe2p, and so many follow; the last
+  // line of the file has no line end.
+  expectSpectra(file, {{"Survey", 1351, Abscissa::bindingEnergy, 1350, 0, 675, 675, 22934.771f},
+                       {"Fe2p", 56, Abscissa::bindingEnergy, 750, 695, 30, 720, 6144.7081f}});
+  ASSERT_EQ(file.spectra.size(), 2u);
+  for (const Spectrum& s : file.spectra) {
+    EXPECT_EQ(s.description, "1 as-loaded");
+    EXPECT_EQ(s.year, 2023);
+    EXPECT_EQ(s.month, 8);
+    EXPECT_EQ(s.day, 24);
+  }
+  EXPECT_EQ(file.spectra[1].counts.back(), 4013.8297f);
+  EXPECT_EQ(spectrumNames(file), (std::vector<std::string>{"Survey", "Fe2p"}));
+}
+
+TEST(ReadSpecsXy, SpecsLab2KineticEnergyBecomesBindingEnergy) {
+  SpectrumFile file = read(realFile("specslab2_kinetic.xy"));
+  // Excitation 1400 eV, then 640 eV; kinetic energies from 100, 100, 533
+  // eV. The last region steps the photon energy from 525 to 555 eV at a
+  // fixed kinetic energy: its first column stays as it is.
+  expectSpectra(file, {{"over_1400eV", 1303, Abscissa::bindingEnergy, 1300, -2, 7, 1293, 8635.5218f},
+                       {"O1s", 281, Abscissa::bindingEnergy, 540, 526, 140, 533, 50071.854f},
+                       {"Si2p", 501, Abscissa::bindingEnergy, 107, 97, 125, 104.5f, 8212.0337f},
+                       {"O1s_XAS_45\xB0", 301, Abscissa::other, 525, 555, 150, 540, 59854.958f}});
+  ASSERT_EQ(file.spectra.size(), 4u);
+  EXPECT_EQ(abscissaComment(file.spectra[3]), "Anregungsenergie (eV)");
+  EXPECT_EQ(abscissaComment(file.spectra[0]), "Bindungsenergie");
+  EXPECT_EQ(file.spectra[3].description, "Si_sub");
+  EXPECT_EQ(file.spectra[1].year, 2011);
+  EXPECT_EQ(file.spectra[1].month, 5);
+  EXPECT_EQ(file.spectra[1].day, 19);
+  // The degree sign of the last region's name, a Latin-1 byte, as it is.
+  EXPECT_EQ(spectrumNames(file)[3], "O1s_XAS_45\xB0");
+}
+
+// Separate scans: the mean for counts per second, the sum for counts;
+// the date of the first scan before that of the region.
+TEST(ReadSpecsXy, ScansCombined) {
+  const std::vector<std::string> second = {"300  11", "299  22", "298  33", "297  44", "296  55.5"};
+  const std::vector<std::string> third = {"300  12", "299  24", "298  36", "297  48", "296  60"};
+  for (const char* rate : {"Counts per Second", "Counts"}) {
+    SCOPED_TRACE(rate);
+    const bool perSecond = std::string(rate) == "Counts per Second";
+    const std::string labels = perSecond ? "energy counts/s" : "energy counts";
+    // "Number of Scans" and "Values/Curve" announce what does not follow.
+    SpectrumFile file = read(prodigyHead("Binding Energy", rate) + "# Group: g\n\n" +
+                             prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "9999") + prodigyCycle(0, 7) +
+                             prodigyScan(0, 0, kFiveRows, labels) + prodigyScan(0, 1, second, labels) +
+                             prodigyScan(0, 2, third, labels));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    EXPECT_EQ(s.points, 5);
+    EXPECT_EQ(s.energies, (std::vector<float>{300, 299, 298, 297, 296}));
+    if (perSecond) {
+      EXPECT_EQ(s.counts, (std::vector<float>{11, 22, 33, 44, 165.5f / 3}));
+    } else {
+      EXPECT_EQ(s.counts, (std::vector<float>{33, 66, 99, 132, 165.5f}));
+    }
+    EXPECT_EQ(s.countsUnit, perSecond ? "counts/s" : "counts");
+    EXPECT_EQ(file.totalPoints, 5);
+    EXPECT_EQ(s.day, 25);
+  }
+}
+
+// Groups, cycles and regions: one spectrum per region and cycle, names that
+// tell them apart.
+TEST(ReadSpecsXy, GroupsAndCyclesName) {
+  std::string text = prodigyHead() + "# Group: Probe A\n\n" + prodigyRegion("C1s") + prodigyCycle(0, 1) +
+                     prodigyScan(0, 0, kFiveRows) + prodigyCycle(1, 1) + prodigyScan(1, 0, kFiveRows) +
+                     prodigyRegion("O1s") + prodigyCycle(0, 1) + prodigyScan(0, 0, kFiveRows) +
+                     "# Group: Probe B\n\n" + prodigyRegion("C1s") + prodigyCycle(0, 1) + prodigyScan(0, 0, kFiveRows);
+  SpectrumFile file = read(text);
+  ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+  ASSERT_EQ(file.spectra.size(), 4u);
+  EXPECT_EQ(file.spectra[3].description, "Probe B");
+  EXPECT_EQ(spectrumNames(file), (std::vector<std::string>{"C1s (Gruppe 1, Zyklus 0)", "C1s (Gruppe 1, Zyklus 1)",
+                                                           "O1s (Gruppe 1, Zyklus 0)", "C1s (Gruppe 2, Zyklus 0)"}));
+}
+
+TEST(ReadSpecsXy, Abscissa) {
+  const std::vector<std::string> rising = {"200  1", "201  2", "202  3", "203  4", "204  5"};
+  struct Case {
+    std::string name;
+    std::string text;
+    Abscissa abscissa;
+    std::string comment;
+    std::vector<float> energies;
+    std::vector<float> counts;
+  };
+  const Case cases[] = {
+      {"binding energy rising: from its highest",
+       prodigyHead() + prodigyRegion("C1s") + prodigyScan(0, 0, rising), Abscissa::bindingEnergy, "Bindungsenergie",
+       {204, 203, 202, 201, 200}, {5, 4, 3, 2, 1}},
+      {"kinetic energy of XPS: excitation minus kinetic energy",
+       prodigyHead("Kinetic Energy") + prodigyRegion("C1s") + prodigyScan(0, 0, rising), Abscissa::bindingEnergy,
+       "Bindungsenergie", {1286.61f, 1285.61f, 1284.61f, 1283.61f, 1282.61f}, {1, 2, 3, 4, 5}},
+      {"kinetic energy of AES stays, from its lowest",
+       prodigyHead("Kinetic Energy") + prodigyRegion("KLL", "AES") + prodigyScan(0, 0, kFiveRows),
+       Abscissa::kineticEnergy, "kinetische Energie", {296, 297, 298, 299, 300}, {50, 40, 30, 20, 10}},
+      {"the region's own line before the settings",
+       prodigyHead("Kinetic Energy") + "# values in binding energy\n" + prodigyRegion("C1s") +
+           prodigyScan(0, 0, kFiveRows),
+       Abscissa::bindingEnergy, "Bindungsenergie", {300, 299, 298, 297, 296}, {10, 20, 30, 40, 50}},
+      {"a point number: the file's order",
+       prodigyHead() + prodigyRegion("Align", "XPS", "FixedEnergies") +
+           prodigyScan(0, 0, {"4  1", "3  2", "2  3", "1  4", "0  5"}, "index counts/s"),
+       Abscissa::other, "Punktnummer", {4, 3, 2, 1, 0}, {1, 2, 3, 4, 5}},
+      {"an axis the file does not name",
+       "# Created by: SpecsLab2\n" + prodigyRegion("C1s") + prodigyScan(0, 0, rising), Abscissa::other, "energy",
+       {200, 201, 202, 203, 204}, {1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile file = read(c.text);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    EXPECT_EQ(s.abscissa, c.abscissa);
+    EXPECT_EQ(abscissaComment(s), c.comment);
+    EXPECT_EQ(s.energies, c.energies);
+    EXPECT_EQ(s.counts, c.counts);
+    EXPECT_EQ(s.firstEnergy, c.energies.front());
+    EXPECT_EQ(s.lastEnergy, c.energies.back());
+  }
+}
+
+TEST(ReadSpecsXy, Dates) {
+  const std::pair<std::string, std::vector<std::int64_t>> cases[] = {
+      {"08/24/23 14:19:47 UTC", {2023, 8, 24}}, {"12/31/1999 23:00:00", {1999, 12, 31}},
+      {"2024-02-03 10:00:00", {2024, 2, 3}},    {"gestern", {0, 0, 0}},
+      {"08/24", {0, 0, 0}},                     {"", {0, 0, 0}},
+  };
+  for (const auto& [date, ymd] : cases) {
+    SCOPED_TRACE(date);
+    SpectrumFile file = read("# Created by: SpecsLab2\n# Region: C1s\n# Acquisition Date: " + date +
+                             "\n# Cycle: 0, Curve: 0\n300  1\n299  2\n");
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    EXPECT_EQ(file.spectra[0].year, ymd[0]);
+    EXPECT_EQ(file.spectra[0].month, ymd[1]);
+    EXPECT_EQ(file.spectra[0].day, ymd[2]);
+  }
+}
+
+TEST(ReadSpecsXy, BrokenFiles) {
+  const std::string head = prodigyHead() + prodigyRegion("C1s");  // 16 lines
+  const std::string scan0 = prodigyScan(0, 0, kFiveRows);          // lines 17 to 27
+  struct Case {
+    std::string name;
+    std::string text;
+    ReadError::Kind kind;
+    std::int64_t line;
+  };
+  const Case cases[] = {
+      {"not SpecsLab", "# Created by: Origin\n" + prodigyRegion("C1s") + scan0, ReadError::Kind::format, 1},
+      {"text for a count", head + prodigyScan(0, 0, {"300  10", "299  zwanzig"}), ReadError::Kind::format, 23},
+      {"a number with text after it", head + prodigyScan(0, 0, {"300  10", "299  20x"}), ReadError::Kind::format, 23},
+      {"cut within a data line", head + prodigyScan(0, 0, {"300  10", "299"}), ReadError::Kind::format, 23},
+      {"cut after a block's header", head + "# Cycle: 0, Curve: 0, Scan: 0\n#\n# ColumnLabels: energy counts/s\n",
+       ReadError::Kind::format, 20},
+      {"a block without data", head + "# Cycle: 0, Curve: 0, Scan: 0\n\n" + scan0, ReadError::Kind::format, 18},
+      {"a second scan cut short", head + scan0 + prodigyScan(0, 1, {"300  1", "299  2"}), ReadError::Kind::format,
+       35},
+      {"a second scan with a point more",
+       head + scan0 + prodigyScan(0, 1, {"300  1", "299  2", "298  3", "297  4", "296  5", "295  6"}),
+       ReadError::Kind::format, 38},
+      {"a second scan at other energies",
+       head + scan0 + prodigyScan(0, 1, {"300  1", "299  2", "298.5  3", "297  4", "296  5"}),
+       ReadError::Kind::format, 35},
+      {"data before any region", prodigyHead() + "300  10\n", ReadError::Kind::format, 9},
+      {"a cycle that is no number", head + "# Cycle: eins, Curve: 0\n300  1\n", ReadError::Kind::format, 17},
+      {"a curve that is no number", head + "# Cycle: 0, Curve: x\n300  1\n", ReadError::Kind::format, 17},
+      {"an excitation energy that is no number",
+       prodigyHead() + "# Region: C1s\n# Excitation Energy: Al Ka\n" + scan0, ReadError::Kind::format, 10},
+      {"a line too long", head + scan0 + "#" + std::string(kMaxSpecsXyLine, ' ') + "\n", ReadError::Kind::format, 28},
+      {"separate channels", head + "# Cycle: 0, Curve: 0, Scan: 0, Channel: 1\n300  1\n",
+       ReadError::Kind::unsupported, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile file = read(c.text);
+    EXPECT_EQ(file.error.kind, c.kind);
+    EXPECT_EQ(file.error.line, c.line);
+    if (c.kind == ReadError::Kind::unsupported) {
+      EXPECT_EQ(file.error.what, "getrennte Kanaldaten");
+    }
+  }
+}
+
+// Beyond the limit the points are still counted, but no values are kept.
+TEST(ReadSpecsXy, ValuesBeyondTheLimitAreDropped) {
+  const std::string text = prodigyHead() + prodigyRegion("C1s") + prodigyScan(0, 0, kFiveRows) +
+                           prodigyScan(0, 1, kFiveRows) + prodigyRegion("O1s") + prodigyScan(0, 0, kFiveRows);
+  SpectrumFile kept = read(text, 10);
+  EXPECT_TRUE(kept.valuesKept);
+  EXPECT_EQ(kept.totalPoints, 10);
+  SpectrumFile dropped = read(text, 9);
+  ASSERT_EQ(dropped.error.kind, ReadError::Kind::none);
+  EXPECT_FALSE(dropped.valuesKept);
+  EXPECT_EQ(dropped.totalPoints, 10);
+  ASSERT_EQ(dropped.spectra.size(), 2u);
+  for (const Spectrum& s : dropped.spectra) {
+    EXPECT_EQ(s.points, 5);
+    EXPECT_TRUE(s.energies.empty() && s.counts.empty());
+    EXPECT_EQ(s.firstEnergy, 300);
+    EXPECT_EQ(s.lastEnergy, 296);
+  }
+}
+
+}  // namespace
+}  // namespace kanwand

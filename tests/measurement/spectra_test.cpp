@@ -1,0 +1,92 @@
+#include "measurement/spectra.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kanwand {
+namespace {
+
+constexpr double kNone = NAN;
+
+// A file of spectra with the given names and, per spectrum, the values of
+// the variables.
+SpectrumFile file(const std::vector<std::string>& names, std::vector<SpectrumVariable> variables = {},
+                  const std::vector<std::vector<double>>& values = {}) {
+  SpectrumFile f;
+  f.variables = std::move(variables);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Spectrum& s = f.spectra.emplace_back();
+    s.name = names[i];
+    if (i < values.size()) s.variables = values[i];
+  }
+  return f;
+}
+
+TEST(SpectrumNames, TellSpectraApart) {
+  struct Case {
+    const char* what;
+    SpectrumFile file;
+    std::vector<std::string> names;
+  };
+  const SpectrumVariable etch{" Etch Time ", "s"};
+  const SpectrumVariable dimensionless{"Exp Variable", "d"};
+  const Case cases[] = {
+      {"trimmed", file({"Block No.1 ", "\tC 1s"}), {"Block No.1", "C 1s"}},
+      {"blank: numbered", file({"", "  ", "O 1s"}), {"Spektrum 1", "Spektrum 2", "O 1s"}},
+      {"repeated: numbered", file({"Mn 2p", "O 1s", "Mn 2p ", "Mn 2p"}),
+       {"Mn 2p (Nr. 1)", "O 1s", "Mn 2p (Nr. 3)", "Mn 2p (Nr. 4)"}},
+      {"differing variable", file({"In 3d5", "In 3d5", "O 1s"}, {etch}, {{0}, {30}, {30}}),
+       {"In 3d5 (Etch Time 0 s)", "In 3d5 (Etch Time 30 s)", "O 1s (Etch Time 30 s)"}},
+      {"same variable everywhere", file({"C 1s", "O 1s"}, {etch}, {{30}, {30}}), {"C 1s", "O 1s"}},
+      {"without a unit, six digits", file({"a", "a"}, {dimensionless}, {{1.5}, {1234567}}),
+       {"a (Exp Variable 1.5)", "a (Exp Variable 1.23457e+06)"}},
+      {"unit not given", file({"a", "a"}, {{"PositionX [mm]", "n"}}, {{1}, {2}}),
+       {"a (PositionX [mm] 1)", "a (PositionX [mm] 2)"}},
+      {"two variables, one differing", file({"x", "x"}, {etch, {"Zyklus", ""}}, {{5, 1}, {5, 2}}),
+       {"x (Zyklus 1)", "x (Zyklus 2)"}},
+      {"two differing", file({"x", "x"}, {etch, {"", ""}}, {{5, 1}, {6, 2}}),
+       {"x (Etch Time 5 s, 1)", "x (Etch Time 6 s, 2)"}},
+      {"a value missing", file({"x", "x", "x"}, {etch}, {{1}, {kNone}, {}}),
+       {"x (Etch Time 1 s)", "x (Nr. 2)", "x (Nr. 3)"}},
+      {"alike despite the variable", file({"x", "x", "y"}, {etch}, {{1}, {1}, {2}}),
+       {"x (Etch Time 1 s, Nr. 1)", "x (Etch Time 1 s, Nr. 2)", "y (Etch Time 2 s)"}},
+      {"a number the file gave", file({"a", "a", "a (Nr. 1)"}), {"a (Nr. 1)", "a (Nr. 2)", "a (Nr. 1) (Nr. 3)"}},
+      {"none", file({}), {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(spectrumNames(c.file), c.names) << c.what;
+}
+
+TEST(SpectrumTitles, AxesFromTheFile) {
+  Spectrum s;
+  s.abscissa = Abscissa::bindingEnergy;
+  EXPECT_EQ(abscissaTitle(s), "Bindungsenergie (eV)");
+  s.abscissa = Abscissa::kineticEnergy;
+  EXPECT_EQ(abscissaTitle(s), "kinetische Energie (eV)");
+  s.abscissa = Abscissa::other;
+  s.abscissaLabel = " Point ";
+  EXPECT_EQ(abscissaTitle(s), "Point");
+
+  struct Case {
+    const char* label;
+    const char* unit;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"Intensity", "c/s", "Intensity (c/s)"},
+      {"counts", "d", "counts"},
+      {" count rate ", " c/s ", "count rate (c/s)"},
+      {"", "", "Intensit\xE4t"},
+      {"", "counts/s", "Intensit\xE4t (counts/s)"},
+  };
+  for (const Case& c : cases) {
+    s.countsLabel = c.label;
+    s.countsUnit = c.unit;
+    EXPECT_EQ(countsTitle(s), c.title) << c.label;
+  }
+}
+
+}  // namespace
+}  // namespace kanwand
