@@ -417,7 +417,10 @@ TEST(Driver, ConvertsScientaSes) {
                        blockReport(source, "O 1s 4k (Seq. Iteration 2)", "TiO2", o, "09.09.2014"));
   EXPECT_EQ(dir.listing(), "ses_two_regions.qti\nses_two_regions.txt\n");
   std::string project = readFile(dir.file("ses_two_regions.qti"));
-  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n<table>\r\nTabelle1\t301\t6\t"));
+  // Each table with its graph in a folder of its own.
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t8\r\n"
+                                  "<folder>\tTi 2p 4k (Seq. Iteration 1)\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
+                                  "<table>\r\nTabelle1\t301\t6\t"));
   EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t"), std::string::npos);
   EXPECT_NE(project.find("Tabelle4\t201\t6\t"), std::string::npos);
   EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tO 1s 4k (Seq. Iteration 2)\t2\r\n"),
@@ -451,11 +454,15 @@ TEST(Driver, ConvertsSpecsXy) {
                                    "56 Kan\xE4" "le gemessen zwischen 750 eV und 695 eV", "24.08.2023"));
   EXPECT_EQ(dir.listing(), "probe.qti\nprobe.xy\n");
   std::string project = readFile(dir.file("probe.qti"));
-  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t2\r\n<table>\r\nTabelle1\t1351\t6\t"));
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n"
+                                  "<folder>\tSurvey\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
+                                  "<table>\r\nTabelle1\t1351\t6\t"));
   EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tSurvey\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1350\t15598.7\t"), std::string::npos);
-  EXPECT_NE(project.find("</table>\r\n<table>\r\nTabelle2\t56\t6\t"), std::string::npos);
+  EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tFe2p\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
+                         "<table>\r\nTabelle2\t56\t6\t"),
+            std::string::npos);
 
   // Broken: refused with the line, nothing written.
   const std::string broken = dir.file("kaputt.XY");

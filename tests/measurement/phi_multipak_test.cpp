@@ -357,7 +357,8 @@ TEST(PhiDriver, ConvertsDepthProfile) {
   EXPECT_NE(r.out.find("               Sn3d5 (Sputterzeit 600 s, Zyklus 21)\n"), std::string::npos);
   EXPECT_EQ(dir.listing(), "profil.pro\nprofil.qti\n");
   std::string project = readFile(dir.file("profil.qti"));
-  EXPECT_NE(project.find("<windows>\t84\r\n"), std::string::npos);
+  // 84 tables and their 84 graphs.
+  EXPECT_NE(project.find("<windows>\t168\r\n"), std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1400\t54300\t"), std::string::npos);
   EXPECT_NE(project.find("WindowLabel\tSn3d5 (Sputterzeit 600 s, Zyklus 21)\t2\r\n"), std::string::npos);
 }
