@@ -38,8 +38,8 @@ AxisScale fitScale(double low, double high, bool tight);
 std::string graphName(std::size_t number);
 
 // The whole window "Graph<number>", from <multiLayer> to </multiLayer>,
-// drawing the columns of table "Tabelle<number>"; CR LF line ends. TAB, CR
-// and LF are left out of the texts of `graph`, so that each stays one field.
+// drawing the columns of table "Tabelle<number>"; CR LF line ends. The
+// texts of `graph` are written as oneField (project_writer.h).
 // The window is marked active: the one in front of its folder.
 std::string graphWindow(const SpectrumTable& table, std::size_t number, const ProjectGraph& graph);
 

@@ -36,9 +36,9 @@ class StringSink : public ByteSink {
 std::string projectName(const std::string& sourceName);
 
 // One table window of a project, its window label line (without the line
-// end) and the comment of its eV column, which TAB, CR and LF are left out
-// of (the comments of a table stand TAB-separated on one line); and, where
-// given, the graph window that draws the table.
+// end) and the comment of its eV column, written as oneField (the comments
+// of a table stand TAB-separated on one line); and, where given, the graph
+// window that draws the table.
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
@@ -74,11 +74,15 @@ std::string windowLabelLine(std::string_view invocation);
 // it ("C 1s (Tabelle3)"), once more while the name is still taken.
 std::vector<std::string> folderNames(std::span<const ProjectTable> tables);
 
-// A text from a file as one field of one line: TAB, CR and LF left out.
+// A text from a file as one field of one line of the project, which
+// QtiPlot writes and reads in UTF-8: TAB, CR and LF left out, UTF-8
+// sequences kept, every other byte above 0x7F taken as a Latin-1 character
+// ("Intensit\xE4t" becomes "Intensit\xC3\xA4t"), so that texts of either
+// encoding, and the tool's own Latin-1 texts, show alike.
 std::string oneField(std::string_view text);
 
-// The window label line of a table that shows the spectrum `label`; TAB, CR
-// and LF are left out of the label, so that it stays one field of one line.
+// The window label line of a table that shows the spectrum `label`, the
+// label written as oneField.
 std::string spectrumLabelLine(std::string_view label);
 
 }  // namespace kanwand

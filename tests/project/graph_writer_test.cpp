@@ -62,7 +62,7 @@ TEST(GraphWindow, BindingAndKineticEnergy) {
     const SpectrumTable* data;
   };
   const Expected expected[] = {{"Tabelle1", "C 1s", "Bindungsenergie (eV)", "counts", "1", &be},
-                               {"Tabelle2", "Auger2", "kinetische Energie (eV)", "Intensit\xE4t (c/s)", "0", &ke}};
+                               {"Tabelle2", "Auger2", "kinetische Energie (eV)", "Intensit\xC3\xA4t (c/s)", "0", &ke}};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].table);
     const ClientGraph& g = p.graphs[i];

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "spectrum/processing.h"
@@ -126,6 +127,23 @@ TEST(WriteProject, ReportsAFailingSink) {
     FailingSink sink(room);
     EXPECT_FALSE(writeProject(sink, table, "kanwand")) << room;
   }
+}
+
+// Texts go into the project in UTF-8, whichever encoding the file used.
+TEST(OneField, Utf8AndLatin1) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Intensit\xE4t\t(c/s)\r\n", "Intensit\xC3\xA4t(c/s)"},
+      {"\xC2\xB5m \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC2\xB5m \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xE4 \xC2\xB5", "\xC3\xA4 \xC2\xB5"},
+      // No UTF-8: a lone continuation byte, an overlong form, a cut
+      // sequence, a surrogate, a code above U+10FFFF.
+      {"\x80", "\xC2\x80"},
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"\xE2\x82", "\xC3\xA2\xC2\x82"},
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(oneField(text), field) << text;
 }
 
 }  // namespace
