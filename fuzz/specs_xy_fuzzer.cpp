@@ -1,86 +1,19 @@
-// The conversion of a SPECS XY file from arbitrary bytes to project text,
+// The conversion of a SPECS XY export from arbitrary bytes to project text,
 // all in memory: detection, reader, report, messages, processing and
-// project writer, as the tool runs them. Any broken invariant stops the run
-// with a trap.
+// project writer, as the tool runs them.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "kanwand/report.h"
 #include "measurement/line_reader.h"
 #include "measurement/specs_xy.h"
-#include "project/number_text.h"
-#include "project/project_writer.h"
-#include "spectrum/processing.h"
-
-namespace {
+#include "spectrum_checks.h"
 
 using namespace kanwand;
-
-// More points only take longer to convert and reach no further code; the
-// reader keeps no values beyond this.
-constexpr std::int64_t kFuzzMaxPoints = 10000;
-
-constexpr std::string_view kSourceName = "fuzz.xy";
-
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
-
-bool oneLine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
-
-bool sameFloat(float a, float b) { return a == b || (a != a && b != b); }
-
-void checkFile(const SpectrumFile& file, std::size_t inputLines) {
-  check(file.format == "SPECS-XY");
-  switch (file.error.kind) {
-    case ReadError::Kind::format:
-      check(file.error.line >= 1 && static_cast<std::size_t>(file.error.line) <= inputLines + 1);
-      return;
-    case ReadError::Kind::unsupported:
-      check(file.error.what == "getrennte Kanaldaten");
-      return;
-    case ReadError::Kind::none:
-      break;
-  }
-  std::int64_t total = 0;
-  for (const Spectrum& s : file.spectra) {
-    // A spectrum is made of a block's data lines, at least one.
-    check(s.points >= 1);
-    total += s.points;
-    check(s.variables.size() == file.variables.size());
-    std::size_t kept = file.valuesKept ? static_cast<std::size_t>(s.points) : 0;
-    check(s.counts.size() == kept && s.energies.size() == kept);
-    if (kept > 0) {
-      check(sameFloat(s.firstEnergy, s.energies.front()));
-      check(sameFloat(s.lastEnergy, s.energies.back()));
-    }
-    // Binding energy from its highest value, kinetic energy from its lowest.
-    if (s.abscissa == Abscissa::bindingEnergy) check(!(s.firstEnergy < s.lastEnergy));
-    if (s.abscissa == Abscissa::kineticEnergy) check(!(s.firstEnergy > s.lastEnergy));
-  }
-  check(total == file.totalPoints);
-  check(file.valuesKept == (total <= kFuzzMaxPoints));
-}
-
-// Two lines before the tables, two after, and per table 13 lines around its
-// rows; every line ends in CR LF.
-void checkProject(std::string_view text, const std::vector<SpectrumTable>& tables) {
-  std::size_t lines = 4;
-  for (const SpectrumTable& t : tables) lines += 13 + t.rows();
-  check(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) == lines);
-  check(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) == lines);
-  check(text.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t" +
-                         intText(static_cast<std::int64_t>(tables.size())) + "\r\n"));
-  check(text.ends_with("<log>\r\n</log>\r\n"));
-}
-
-}  // namespace
+using namespace kanwand::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -88,8 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   LineReader f(bytes);
   bool detected = looksLikeSpecsXy(f);
-  SpectrumFile file = readSpecsXy(f, kFuzzMaxPoints);
-  checkFile(file, inputLines);
+  SpectrumFile file = readSpecsXy(f, kMaxPoints);
+  check(file.format == "SPECS-XY");
+  switch (file.error.kind) {
+    case ReadError::Kind::format:
+      check(file.error.line >= 1 && static_cast<std::size_t>(file.error.line) <= inputLines + 1);
+      break;
+    case ReadError::Kind::unsupported:
+      check(file.error.what == "getrennte Kanaldaten");
+      break;
+    case ReadError::Kind::none:
+      // A spectrum is made of a block's data lines, at least one.
+      for (const Spectrum& s : file.spectra) check(s.points >= 1 && s.variables.size() == file.variables.size());
+      break;
+  }
   // Detection and reader agree on the first line (the reader refuses at
   // line 1 what detection does not take), for a first line within the
   // detection window and without a byte 0x1A.
@@ -100,39 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(detected == !refusedFirst);
   }
 
-  const std::string name(kSourceName);
-  if (file.error.kind != ReadError::Kind::none) {
-    std::string message = formatError(name, file.format, file.error);
-    check(message.starts_with("Die Datei " + name + " ") && message.ends_with(").") && oneLine(message));
-    return 0;
-  }
-
-  std::string report = formatReport(name, file);
-  check(static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n')) == 7 * file.spectra.size());
-  std::string error = channelCountError(name, file);
-  if (!error.empty() || !file.valuesKept) {
-    check(!error.empty() || file.totalPoints <= kMaxChannels);
-    return 0;
-  }
-
-  std::vector<std::string> names = spectrumNames(file);
-  check(names.size() == file.spectra.size());
-  std::vector<SpectrumTable> tables;
-  std::vector<ProjectTable> windows;
-  tables.reserve(file.spectra.size());
-  for (std::size_t i = 0; i < file.spectra.size(); ++i) {
-    Spectrum& spectrum = file.spectra[i];
-    std::string label = spectrumLabelLine(names[i]);
-    check(oneLine(label) && std::count(label.begin(), label.end(), '\t') == 2);
-    std::string comment = abscissaComment(spectrum);
-    tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
-    for (const std::vector<float>* column : tables.back().columns()) {
-      check(column->size() == tables.back().rows());
-    }
-    windows.push_back({&tables.back(), std::move(label), std::move(comment)});
-  }
-  StringSink sink;
-  check(writeProject(sink, windows));
-  checkProject(sink.text, tables);
+  checkConversion(file, "fuzz.xy");
   return 0;
 }

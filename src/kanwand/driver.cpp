@@ -152,15 +152,19 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   }
   return convert(console, name, formatReport(name, spectra), channelCountError(name, spectra),
                  [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
-                   std::vector<std::string> names = spectrumNames(spectra);
-                   for (std::size_t i = 0; i < spectra.spectra.size(); ++i) {
-                     Spectrum& spectrum = spectra.spectra[i];
-                     tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
-                     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
-                                        ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
-                                                     spectrum.abscissa == Abscissa::bindingEnergy}});
-                   }
+                   makeSpectrumTables(spectra, tables, windows);
                  });
+}
+
+void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
+  std::vector<std::string> names = spectrumNames(file);
+  for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+    Spectrum& spectrum = file.spectra[i];
+    tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
+    windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
+                       ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
+                                    spectrum.abscissa == Abscissa::bindingEnergy}});
+  }
 }
 
 }  // namespace kanwand

@@ -3,6 +3,11 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
+
+#include "measurement/spectra.h"
+#include "project/project_writer.h"
+#include "spectrum/spectrum_table.h"
 
 namespace kanwand {
 
@@ -18,5 +23,11 @@ struct Console {
 // no name was entered, 2 for every other failure, each reported by one line
 // on the error stream.
 int runKanwand(int argc, const char* const* argv, Console console);
+
+// The project of a file of spectra, as a run makes it: one computed table
+// per spectrum, its window named by spectrumNames with the comment of its
+// eV column, and its graph. The spectra's values move into the tables. The
+// windows' table pointers are left unset, since the tables may still move.
+void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows);
 
 }  // namespace kanwand
