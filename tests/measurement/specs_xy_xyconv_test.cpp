@@ -21,6 +21,7 @@
 #include "../temp_dir.h"
 #include "measurement/line_reader.h"
 #include "measurement/specs_xy.h"
+#include "xyconv_run.h"
 
 namespace kanwand {
 namespace {
@@ -37,16 +38,7 @@ struct XyconvBlock {
 };
 
 std::vector<XyconvBlock> xyconvBlocks(const std::string& file, std::string& error) {
-  std::string command = std::string(KANWAND_XYCONV) + " -t specsxy '" + file + "' - 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    error = "cannot start " + command;
-    return {};
-  }
-  std::string output;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
-  if (pclose(pipe) != 0) error = command + " failed: " + output;
+  std::string output = testing::runXyconv("specsxy", file, error);
 
   std::vector<XyconvBlock> blocks;
   std::istringstream in(output);

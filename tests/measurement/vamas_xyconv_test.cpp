@@ -24,6 +24,7 @@
 #include "measurement/line_reader.h"
 #include "measurement/vamas.h"
 #include "spectrum/processing.h"
+#include "xyconv_run.h"
 
 namespace kanwand {
 namespace {
@@ -76,16 +77,7 @@ std::vector<Column2> ourTables(const std::string& bytes) {
 
 // xyconv's blocks: "### block" starts one, "#" lines are comments.
 std::vector<Column2> xyconvBlocks(const std::string& file, std::string& error) {
-  std::string command = std::string(KANWAND_XYCONV) + " -t vamas '" + file + "' - 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    error = "cannot start " + command;
-    return {};
-  }
-  std::string output;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) output.append(chunk, got);
-  if (pclose(pipe) != 0) error = command + " failed: " + output;
+  std::string output = testing::runXyconv("vamas", file, error);
 
   std::vector<Column2> blocks;
   for (const std::string& line : splitLines(output)) {
