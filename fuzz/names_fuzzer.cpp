@@ -39,15 +39,21 @@ std::size_t countLf(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-// projectName replaces the last three characters by "qti"; a shorter name
-// gets ".qti" appended.
+bool endsInXy(const std::string& name) {
+  std::size_t n = name.size();
+  return n >= 3 && name[n - 3] == '.' && (name[n - 2] == 'x' || name[n - 2] == 'X') &&
+         (name[n - 1] == 'y' || name[n - 1] == 'Y');
+}
+
+// projectName replaces the last three characters by "qti", or the "xy" of
+// a name ending in ".xy" by "qti"; a shorter name gets ".qti" appended.
 void checkProjectName(const std::string& source) {
   std::string project = projectName(source);
+  std::size_t kept = endsInXy(source) ? source.size() - 2 : source.size() - 3;
   if (source.size() >= 3) {
-    check(project.size() == source.size());
+    check(project.size() == kept + 3);
     check(project.ends_with("qti"));
-    check(std::string_view(project).substr(0, project.size() - 3) ==
-          std::string_view(source).substr(0, source.size() - 3));
+    check(std::string_view(project).substr(0, kept) == std::string_view(source).substr(0, kept));
   } else {
     check(project == source + ".qti");
   }
@@ -58,9 +64,9 @@ void checkCompletion(const std::string& given) {
   check(completed == given || completed == given + ".VIR");
   check(completed.starts_with(given));
   check(completeSourceName(completed) == completed);
-  // A name ending in an upper-case R, or with a dot fourth from the end, is
-  // taken as it is.
-  if (given.ends_with('R') || (given.size() >= 4 && given[given.size() - 4] == '.')) {
+  // A name ending in an upper-case R or in ".xy", or with a dot fourth from
+  // the end, is taken as it is.
+  if (given.ends_with('R') || endsInXy(given) || (given.size() >= 4 && given[given.size() - 4] == '.')) {
     check(completed == given);
   }
   checkProjectName(given);
