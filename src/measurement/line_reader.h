@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,12 @@ namespace kanwand {
 // Windows editors put it before the first line of a text saved as UTF-8;
 // every text format passes over it at the very start of a file.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The text without a byte-order mark at its start.
+inline std::string_view withoutByteOrderMark(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
 
 class LineReader {
  public:
@@ -82,6 +89,30 @@ class LineReader {
   bool inputEnded_ = false;
   bool readError_ = false;
   State state_ = State::reading;
+};
+
+// The lines of a text format of long lines, numbered from 1 as they are
+// taken, a byte-order mark before the first one passed over.
+class NumberedLines {
+ public:
+  NumberedLines(LineReader& f, std::size_t maxLine) : f_(f), maxLine_(maxLine) {}
+
+  // LineReader::readLongLine; a line too long is counted as well.
+  LineReader::LongLine next(std::string_view& text) {
+    text = {};
+    LineReader::LongLine got = f_.readLongLine(text, maxLine_);
+    if (got == LineReader::LongLine::ended) return got;
+    if (++line_ == 1) text = withoutByteOrderMark(text);
+    return got;
+  }
+
+  // The number of the last line taken; 0 before the first.
+  std::int64_t line() const { return line_; }
+
+ private:
+  LineReader& f_;
+  std::size_t maxLine_;
+  std::int64_t line_ = 0;
 };
 
 // The number at the start of a line: optional white space, then the longest

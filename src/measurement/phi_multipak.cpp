@@ -138,7 +138,7 @@ bool readRegion(std::string_view value, Region& r) {
 }
 
 bool readHeader(std::string_view bytes, Header& h, Faults& faults) {
-  std::size_t pos = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  std::size_t pos = bytes.size() - withoutByteOrderMark(bytes).size();
   for (std::int64_t line = 1;; ++line) {
     std::size_t lf = bytes.find('\n', pos);
     // Cut short before the end of the header.
@@ -290,8 +290,7 @@ double sputterTime(std::string_view data, const Trace& sputter, std::size_t inde
 }  // namespace
 
 bool looksLikePhi(LineReader& f) {
-  std::string_view bytes = f.peek(kByteOrderMark.size() + kStartLine.size() + 2);
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kStartLine.size() + 2));
   if (!bytes.starts_with(kStartLine)) return false;
   bytes.remove_prefix(kStartLine.size());
   return bytes.empty() || bytes.starts_with('\n') || bytes.starts_with("\r\n");

@@ -50,42 +50,39 @@ bool parseNumbers(std::string_view line, std::vector<double>& numbers) {
 // one is found, no further line is taken.
 class Lines {
  public:
-  explicit Lines(LineReader& f) : f_(f) {}
+  explicit Lines(LineReader& f) : lines_(f, kMaxScientaLine) {}
 
   bool ok() const { return error_.kind == ReadError::Kind::none; }
   const ReadError& error() const { return error_; }
   // The number of the last line taken, counted from 1.
-  std::int64_t line() const { return line_; }
+  std::int64_t line() const { return lines_.line(); }
 
   // The next line, or false where the input ends (or the line is too long,
   // which breaks the file).
   bool next(std::string_view& text) {
     text = {};
     if (!ok()) return false;
-    LineReader::LongLine got = f_.readLongLine(text, kMaxScientaLine);
+    LineReader::LongLine got = lines_.next(text);
     if (got == LineReader::LongLine::ended) return false;
-    ++line_;
     if (got == LineReader::LongLine::tooLong) return broken();
-    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     return true;
   }
 
   // The current line breaks the format.
-  bool broken() { return brokenAt(line_); }
+  bool broken() { return brokenAt(line()); }
   bool brokenAt(std::int64_t line) {
     if (ok()) error_ = {ReadError::Kind::format, line, {}};
     return false;
   }
   // The line that should follow the last one is missing.
-  bool cutShort() { return brokenAt(line_ + 1); }
+  bool cutShort() { return brokenAt(line() + 1); }
 
   void unsupported(std::string what) {
-    if (ok()) error_ = {ReadError::Kind::unsupported, line_, std::move(what)};
+    if (ok()) error_ = {ReadError::Kind::unsupported, line(), std::move(what)};
   }
 
  private:
-  LineReader& f_;
-  std::int64_t line_ = 0;
+  NumberedLines lines_;
   ReadError error_;
 };
 
@@ -312,8 +309,7 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
 }  // namespace
 
 bool looksLikeScientaSes(LineReader& f) {
-  std::string_view bytes = f.peek(kByteOrderMark.size() + kFirstLine.size() + 256);
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kFirstLine.size() + 256));
   if (!bytes.starts_with(kFirstLine)) return false;
   bytes.remove_prefix(kFirstLine.size());
   // Blanks may follow, then the line end (or the end of the input).

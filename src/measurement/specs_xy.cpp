@@ -121,7 +121,7 @@ struct Region {
 
 class Reader {
  public:
-  Reader(LineReader& f, std::int64_t maxPoints) : f_(f), maxPoints_(maxPoints) {}
+  Reader(LineReader& f, std::int64_t maxPoints) : lines_(f, kMaxSpecsXyLine), maxPoints_(maxPoints) {}
 
   SpectrumFile read() {
     file_.format = "SPECS-XY";
@@ -131,7 +131,7 @@ class Reader {
     if (!isFirstLine(line)) broken();
     while (ok() && next(line)) take(line);
     if (ok()) {
-      ++line_;  // where the input ended
+      inputEnded_ = true;
       endRegion();
     }
     return finish();
@@ -140,24 +140,22 @@ class Reader {
  private:
   bool ok() const { return file_.error.kind == ReadError::Kind::none; }
 
+  // The line of a fault: the current one, or where the input has ended,
+  // the one after the last.
+  std::int64_t faultLine() const { return lines_.line() + (inputEnded_ ? 1 : 0); }
+
   void broken() {
-    if (ok()) file_.error = {ReadError::Kind::format, line_, {}};
+    if (ok()) file_.error = {ReadError::Kind::format, faultLine(), {}};
   }
 
   void unsupported(std::string what) {
-    if (ok()) file_.error = {ReadError::Kind::unsupported, line_, std::move(what)};
+    if (ok()) file_.error = {ReadError::Kind::unsupported, faultLine(), std::move(what)};
   }
 
   bool next(std::string_view& line) {
-    LineReader::LongLine got = f_.readLongLine(line, kMaxSpecsXyLine);
-    if (got == LineReader::LongLine::ended) return false;
-    ++line_;
-    if (got == LineReader::LongLine::tooLong) {
-      broken();
-      return false;
-    }
-    if (line_ == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
-    return true;
+    LineReader::LongLine got = lines_.next(line);
+    if (got == LineReader::LongLine::tooLong) broken();
+    return got == LineReader::LongLine::line;
   }
 
   SpectrumFile finish() { return std::move(file_); }
@@ -413,10 +411,10 @@ class Reader {
     orderFromHighBindingEnergy(s);
   }
 
-  LineReader& f_;
+  NumberedLines lines_;
   std::int64_t maxPoints_;
   SpectrumFile file_;
-  std::int64_t line_ = 0;
+  bool inputEnded_ = false;
 
   // The export settings.
   Axis settingsAxis_ = Axis::unknown;
@@ -437,8 +435,7 @@ class Reader {
 }  // namespace
 
 bool looksLikeSpecsXy(LineReader& f) {
-  std::string_view bytes = f.peek(kDetectWindow);
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  std::string_view bytes = withoutByteOrderMark(f.peek(kDetectWindow));
   std::string_view line = bytes.substr(0, bytes.find('\n'));
   return isFirstLine(line.substr(0, line.find('\0')));
 }

@@ -25,17 +25,16 @@ std::string_view trim(std::string_view text) { return trimBlanks(text); }
 // one is found, every further read gives nothing and fails.
 class Lines {
  public:
-  explicit Lines(LineReader& f) : f_(f) {}
+  explicit Lines(LineReader& f) : lines_(f, kMaxVamasLine) {}
 
   bool ok() const { return error_.kind == ReadError::Kind::none; }
   const ReadError& error() const { return error_; }
-  std::int64_t line() const { return line_; }
 
   bool next(std::string_view& text) {
     LineReader::LongLine got = take(text);
     if (got == LineReader::LongLine::line) return true;
-    if (got == LineReader::LongLine::ended && ok()) ++line_;
-    return broken();
+    // Where the input ends, the line missing is the one after the last.
+    return brokenAt(got == LineReader::LongLine::ended ? lines_.line() + 1 : lines_.line());
   }
 
   // The next line, or false where the input ends without one. A line too
@@ -88,28 +87,24 @@ class Lines {
   }
 
   // The current line breaks the format.
-  bool broken() {
-    if (ok()) error_ = {ReadError::Kind::format, line_, {}};
+  bool broken() { return brokenAt(lines_.line()); }
+  bool brokenAt(std::int64_t line) {
+    if (ok()) error_ = {ReadError::Kind::format, line, {}};
     return false;
   }
 
   void unsupported(std::string what) {
-    if (ok()) error_ = {ReadError::Kind::unsupported, line_, std::move(what)};
+    if (ok()) error_ = {ReadError::Kind::unsupported, lines_.line(), std::move(what)};
   }
 
  private:
   LineReader::LongLine take(std::string_view& text) {
     text = {};
     if (!ok()) return LineReader::LongLine::ended;
-    LineReader::LongLine got = f_.readLongLine(text, kMaxVamasLine);
-    if (got == LineReader::LongLine::ended) return got;
-    ++line_;
-    if (line_ == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return got;
+    return lines_.next(text);
   }
 
-  LineReader& f_;
-  std::int64_t line_ = 0;
+  NumberedLines lines_;
   ReadError error_;
 };
 
@@ -274,7 +269,7 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
 
 bool looksLikeVamas(LineReader& f) {
   std::string_view bytes = f.peek(kDetectWindow);
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  bytes = withoutByteOrderMark(bytes);
   while (!bytes.empty()) {
     std::size_t eol = bytes.find('\n');
     // A line cut off by the window is not known whole.

@@ -282,5 +282,24 @@ TEST(LineReader, ReadErrorStopsASpectrumFile) {
 }
 #endif
 
+// The lines of the text formats: numbered as taken, a line too long
+// counted too, and a byte-order mark passed over before the first line
+// only.
+TEST(NumberedLines, CountsAndPassesOverTheByteOrderMark) {
+  using Got = LineReader::LongLine;
+  const std::string bytes = std::string(kByteOrderMark) + "eins\r\n" + std::string(kByteOrderMark) + "zwei\n" +
+                            std::string(9, 'x') + "\n";
+  LineReader f(bytes);
+  NumberedLines lines(f, 8);
+  std::string_view text;
+  EXPECT_EQ(lines.line(), 0);
+  ASSERT_EQ(lines.next(text), Got::line);
+  EXPECT_EQ(text, "eins");
+  ASSERT_EQ(lines.next(text), Got::line);
+  EXPECT_EQ(text, std::string(kByteOrderMark) + "zwei");
+  EXPECT_EQ(lines.next(text), Got::tooLong);
+  EXPECT_EQ(lines.line(), 3);
+}
+
 }  // namespace
 }  // namespace kanwand
