@@ -88,6 +88,13 @@ Date parseDate(std::string_view text) {
 
 enum class Axis { unknown, kinetic, binding };
 
+// The axis a text names ("binding" wins over "kinetic"), or `otherwise`.
+Axis axisNamed(std::string_view text, Axis otherwise) {
+  if (containsWord(text, "binding")) return Axis::binding;
+  if (containsWord(text, "kinetic")) return Axis::kinetic;
+  return otherwise;
+}
+
 // What the data of one spectrum add up to while they are read.
 struct Pending {
   std::size_t index = 0;  // of the spectrum in SpectrumFile::spectra
@@ -176,9 +183,7 @@ class Reader {
   void comment(std::string_view body) {
     std::string_view text = trim(body);
     if (text.starts_with("values in ")) {
-      std::string what = lower(text);
-      if (what.find("kinetic") != std::string::npos) valuesIn_ = Axis::kinetic;
-      if (what.find("binding") != std::string::npos) valuesIn_ = Axis::binding;
+      valuesIn_ = axisNamed(text, valuesIn_);
       return;
     }
     std::size_t colon = text.find(':');
@@ -200,13 +205,11 @@ class Reader {
   void setting(std::string_view key, std::string_view value) {
     // The export settings.
     if (key == "Energy Axis") {
-      std::string what = lower(value);
-      if (what.find("kinetic") != std::string::npos) settingsAxis_ = Axis::kinetic;
-      if (what.find("binding") != std::string::npos) settingsAxis_ = Axis::binding;
+      settingsAxis_ = axisNamed(value, settingsAxis_);
     } else if (key == "Kinetic Energy Axis") {
       settingsAxis_ = lower(value) == "yes" ? Axis::kinetic : Axis::binding;
     } else if (key == "Count Rate") {
-      perSecond_ = lower(value).find("second") != std::string::npos;
+      perSecond_ = containsWord(value, "second");
     } else if (key == "Counts Per Second") {
       perSecond_ = lower(value) == "yes";
     } else if (key == "Group") {
