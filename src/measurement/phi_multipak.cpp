@@ -337,9 +337,7 @@ SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
       if (sputterTimes) s.variables.push_back(sputterTime(data, sputter, k, cycle));
       if (profile) s.variables.push_back(static_cast<double>(cycle + 1));
       s.points = r.points;
-      auto energyAt = [&](std::int64_t i) {
-        return narrow(energyDifference(r.start, -static_cast<double>(i) * r.step));
-      };
+      auto energyAt = [&](std::int64_t i) { return narrow(regularAxisAt(r.start, r.step, i)); };
       if (s.points > 0) {
         s.firstEnergy = energyAt(0);
         s.lastEnergy = energyAt(s.points - 1);

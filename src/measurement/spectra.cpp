@@ -44,6 +44,10 @@ bool containsWord(std::string_view text, std::string_view lowerWord) {
   return lower.find(lowerWord) != std::string::npos;
 }
 
+double regularAxisAt(double start, double step, std::int64_t i) {
+  return energyDifference(start, -static_cast<double>(i) * step);
+}
+
 void dropValues(SpectrumFile& file) {
   file.valuesKept = false;
   for (Spectrum& spectrum : file.spectra) {

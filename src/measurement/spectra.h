@@ -83,6 +83,10 @@ struct SpectrumFile {
 // Binding energy is energyDifference(excitation energy, kinetic energy).
 double energyDifference(double a, double b);
 
+// Point i of an axis given by its start and step, start + i * step in
+// double, with a value that reaches 0 shown as 0 (energyDifference).
+double regularAxisAt(double start, double step, std::int64_t i);
+
 // Drops every kept value: the file holds more points than will be converted.
 void dropValues(SpectrumFile& file);
 

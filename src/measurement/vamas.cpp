@@ -211,7 +211,7 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   const bool toBinding = b.abscissa == Abscissa::bindingEnergy && containsWord(b.abscissaLabel, "kinetic");
   auto energyOf = [&](double x) { return narrow(toBinding ? energyDifference(sourceEnergy, x) : x); };
   // The abscissa of point i of a REGULAR block.
-  auto regularAt = [&](std::int64_t i) { return energyDifference(start, -static_cast<double>(i) * increment); };
+  auto regularAt = [&](std::int64_t i) { return regularAxisAt(start, increment, i); };
   in.skip(1);              // signal mode
   in.reals(3);             // collection time, number of scans, time correction
   in.reals(3);             // sample tilt, its azimuth, sample rotation
