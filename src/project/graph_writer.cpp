@@ -103,8 +103,6 @@ constexpr double kLegendLeft = 0.78;
 
 std::string valueText(double value) { return floatText(static_cast<float>(value)); }
 
-std::string tableName(std::size_t number) { return "Tabelle" + intText(static_cast<std::int64_t>(number)); }
-
 // The smallest and largest finite value of the columns; low > high when
 // there is none.
 struct Range {
@@ -144,6 +142,8 @@ AxisScale fitScale(double low, double high, bool tight) {
   double unit = tight ? step / 10.0 : step;
   return {std::floor(low / unit + 1e-9) * unit, std::ceil(high / unit - 1e-9) * unit, step};
 }
+
+std::string tableName(std::size_t number) { return "Tabelle" + intText(static_cast<std::int64_t>(number)); }
 
 std::string graphName(std::size_t number) { return "Graph" + intText(static_cast<std::int64_t>(number)); }
 

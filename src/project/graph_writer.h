@@ -34,6 +34,9 @@ struct AxisScale {
 // low > high (no values) or a range that is not finite, the scale is 0 to 1.
 AxisScale fitScale(double low, double high, bool tight);
 
+// The name of the table window of the given number, "Tabelle<number>".
+std::string tableName(std::size_t number);
+
 // The name of the graph window drawing table "Tabelle<number>".
 std::string graphName(std::size_t number);
 

@@ -105,10 +105,6 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The length of the UTF-8 sequence at the start of `text` (2 to 4 bytes:
 // no overlong form, no surrogate, nothing above U+10FFFF), or 0.
 std::size_t utf8Sequence(std::string_view text) {
@@ -160,7 +156,7 @@ std::vector<std::string> folderNames(std::span<const ProjectTable> tables) {
   for (std::size_t i = 0; i < tables.size(); ++i) {
     if (!tables[i].graph) continue;
     std::string name = oneField(tables[i].graph->label);
-    const std::string table = "(Tabelle" + intText(static_cast<std::int64_t>(i + 1)) + ")";
+    const std::string table = std::string("(").append(tableName(i + 1)).append(")");
     if (name.empty()) name = table;
     while (taken.contains(name)) name += " " + table;
     taken.insert(name);
