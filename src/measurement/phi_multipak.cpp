@@ -139,8 +139,11 @@ bool readRegion(std::string_view value, Region& r) {
 
 bool readHeader(std::string_view bytes, Header& h, Faults& faults) {
   std::size_t pos = bytes.size() - withoutByteOrderMark(bytes).size();
+  // The header is text, which a byte 0x1A ends, as it ends every text file
+  // (and the look at the file's start that found it a PHI file).
+  const std::string_view header = bytes.substr(0, bytes.find('\x1A'));
   for (std::int64_t line = 1;; ++line) {
-    std::size_t lf = bytes.find('\n', pos);
+    std::size_t lf = header.find('\n', pos);
     // Cut short before the end of the header.
     if (lf == std::string_view::npos) return faults.broken(0);
     std::string_view text = bytes.substr(pos, lf - pos);

@@ -268,6 +268,10 @@ TEST(ReadPhi, BrokenFiles) {
       {"data header cut", spe.substr(0, bin + 15), ReadError::Kind::format, 0, ""},
       {"no binary part", spe.substr(0, bin), ReadError::Kind::format, 0, ""},
       {"first line", replaced(spe, "SOFH", "SOFX"), ReadError::Kind::format, 1, ""},
+      // The header is text: a byte 0x1A ends it, as it ends the look at
+      // the file's start that takes "SOFH" alone for a PHI file.
+      {"text ended after the first line", replaced(spe, "SOFH\r\n", "SOFH\x1A\n"), ReadError::Kind::format, 0, ""},
+      {"text ended in the header", replaced(spe, "Technique: XPS", "Technique: \x1A"), ReadError::Kind::format, 0, ""},
       {"text for the points", replaced(spe, regDef, "SpectralRegDef: 1 1 Su1s 111 zwei -0.8000"),
        ReadError::Kind::format, lineOf(spe, "SpectralRegDef: "), ""},
       {"text for the step", replaced(spe, regDef, "SpectralRegDef: 1 1 Su1s 111 1751 -0,8000"),
