@@ -116,7 +116,8 @@ inline void checkConversion(SpectrumFile& file, const std::string& name) {
   }
   std::vector<SpectrumTable> tables;
   std::vector<ProjectTable> windows;
-  makeSpectrumTables(file, tables, windows);
+  std::vector<ShirleyFit> fits;
+  makeSpectrumTables(file, tables, windows, fits);
   check(tables.size() == names.size() && windows.size() == names.size());
   for (std::size_t i = 0; i < tables.size(); ++i) {
     windows[i].table = &tables[i];

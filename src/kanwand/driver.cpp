@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kanwand/report.h"
+#include "kanwand/series_project.h"
 #include "kanwand/source_name.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
@@ -58,10 +59,10 @@ File openSource(const std::string& name) {
 // The rest of a run once the file is read, the same for every format: the
 // report, the checks that refuse the file, and only then the tables, which
 // `makeTables` computes with their windows (whose table it leaves unset),
-// saved as the project.
+// saved as the project with `first` as its first folder.
 template <typename MakeTables>
 int convert(Console& console, const std::string& name, const std::string& report,
-            const std::string& countError, MakeTables makeTables) {
+            const std::string& countError, MakeTables makeTables, const ProjectFolder& first = {}) {
   console.out << report << std::flush;
   if (!countError.empty()) return fail(console, countError, kFailure);
   std::string project = projectName(name);
@@ -72,7 +73,7 @@ int convert(Console& console, const std::string& name, const std::string& report
   makeTables(tables, windows);
   // Only now do the tables stay where they are.
   for (std::size_t i = 0; i < tables.size(); ++i) windows[i].table = &tables[i];
-  if (!saveProject(project, windows)) return fail(console, writeError(project), kFailure);
+  if (!saveProject(project, windows, first)) return fail(console, writeError(project), kFailure);
   return 0;
 }
 
@@ -150,21 +151,47 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   if (spectra.error.kind != ReadError::Kind::none) {
     return fail(console, formatError(name, spectra.format, spectra.error), kFailure);
   }
-  return convert(console, name, formatReport(name, spectra), channelCountError(name, spectra),
-                 [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
-                   makeSpectrumTables(spectra, tables, windows);
-                 });
+  // The report tells each spectrum's area: the tables come first, where
+  // the file can be converted.
+  std::string countError = channelCountError(name, spectra);
+  std::vector<SpectrumTable> computed;
+  std::vector<ProjectTable> computedWindows;
+  std::vector<ShirleyFit> fits;
+  ProjectFolder first;
+  if (countError.empty()) {
+    makeSpectrumTables(spectra, computed, computedWindows, fits);
+    first = makeSeriesFolder(spectra, computed, fits);
+  }
+  return convert(
+      console, name, formatReport(name, spectra, fits), countError,
+      [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
+        tables = std::move(computed);
+        windows = std::move(computedWindows);
+      },
+      first);
 }
 
-void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
+void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows,
+                        std::vector<ShirleyFit>& fits) {
   std::vector<std::string> names = spectrumNames(file);
   for (std::size_t i = 0; i < file.spectra.size(); ++i) {
     Spectrum& spectrum = file.spectra[i];
-    tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies)));
+    ShirleyFit fit;
+    tables.push_back(computeSpectrum(std::move(spectrum.counts), std::move(spectrum.energies), fit));
+    fits.push_back(fit);
     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
                        ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
-                                    spectrum.abscissa == Abscissa::bindingEnergy}});
+                                    spectrum.abscissa == Abscissa::bindingEnergy},
+                       "Shirley, iterativ"});
   }
+}
+
+ProjectFolder makeSeriesFolder(const SpectrumFile& file, std::span<const SpectrumTable> tables,
+                               std::span<const ShirleyFit> fits) {
+  std::vector<Series> series = findSeries(file);
+  if (series.empty()) return {};
+  std::vector<std::string> names = spectrumNames(file);
+  return seriesFolder(makeSeriesTables(file, series, names, tables, fits, tables.size() + 1));
 }
 
 }  // namespace kanwand

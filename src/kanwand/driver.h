@@ -3,10 +3,12 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "measurement/spectra.h"
 #include "project/project_writer.h"
+#include "spectrum/shirley.h"
 #include "spectrum/spectrum_table.h"
 
 namespace kanwand {
@@ -25,9 +27,16 @@ struct Console {
 int runKanwand(int argc, const char* const* argv, Console console);
 
 // The project of a file of spectra, as a run makes it: one computed table
-// per spectrum, its window named by spectrumNames with the comment of its
-// eV column, and its graph. The spectra's values move into the tables. The
-// windows' table pointers are left unset, since the tables may still move.
-void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows);
+// per spectrum with the fit of its background, its window named by
+// spectrumNames with the comments of its eV and Shirley columns, and its
+// graph. The spectra's values move into the tables. The windows' table
+// pointers are left unset, since the tables may still move.
+void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows,
+                        std::vector<ShirleyFit>& fits);
+
+// The first folder of that project: the windows of the file's series
+// (series_project.h), numbered after the spectra's tables.
+ProjectFolder makeSeriesFolder(const SpectrumFile& file, std::span<const SpectrumTable> tables,
+                               std::span<const ShirleyFit> fits);
 
 }  // namespace kanwand

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/numeric.h"
 #include "project/number_text.h"
 
 namespace kanwand {
@@ -21,6 +22,7 @@ std::string formatReport(const std::string& sourceName, const ReportFields& fiel
   r += fields.description2;
   r += "\nEs wurden " + intText(fields.channels) + " Kan\xE4" "le gemessen zwischen " +
        floatText(fields.startEnergy) + " eV und " + floatText(fields.endEnergy) + " eV.\n";
+  r += fields.afterChannels;
   r += "Messung erfolgte am ";
   r += fields.date;
   r += "\n" + rule + "\n";
@@ -33,14 +35,25 @@ std::string formatReport(const std::string& sourceName, const Measurement& m) {
 }
 
 std::string formatReport(const std::string& sourceName, const SpectrumFile& file) {
+  return formatReport(sourceName, file, {});
+}
+
+std::string formatReport(const std::string& sourceName, const SpectrumFile& file, std::span<const ShirleyFit> fits) {
   std::vector<std::string> names = spectrumNames(file);
+  const bool areas = fits.size() == file.spectra.size();
   std::string r;
   for (std::size_t i = 0; i < file.spectra.size(); ++i) {
     const Spectrum& s = file.spectra[i];
     std::string date = dateText(s.year, s.month, s.day);
-    r += formatReport(sourceName, {names[i], s.description, s.points, s.firstEnergy, s.lastEnergy, date});
+    std::string area = areas ? areaLine(fits[i]) : std::string();
+    r += formatReport(sourceName, {names[i], s.description, s.points, s.firstEnergy, s.lastEnergy, date, area});
   }
   return r;
+}
+
+std::string areaLine(const ShirleyFit& fit) {
+  return "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt " + floatText(narrow(fit.area)) +
+         (fit.settled ? ".\n" : " (Untergrund nicht eingeschwungen).\n");
 }
 
 std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {

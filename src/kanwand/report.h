@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "measurement/measurement.h"
 #include "measurement/spectra.h"
+#include "spectrum/shirley.h"
 
 namespace kanwand {
 
@@ -21,14 +23,23 @@ struct ReportFields {
   float startEnergy;
   float endEnergy;
   std::string_view date;
+  // A line that follows the one of the channels, with its line end; none
+  // where empty.
+  std::string_view afterChannels = {};
 };
 
 // The seven-line report, each line ending in "\n".
 std::string formatReport(const std::string& sourceName, const ReportFields& fields);
 std::string formatReport(const std::string& sourceName, const Measurement& m);
 // The reports of all spectra of a file, one after the other, each with its
-// name (spectrumNames) and description.
+// name (spectrumNames) and description; and, where `fits` gives one per
+// spectrum, the area over its background (areaLine).
 std::string formatReport(const std::string& sourceName, const SpectrumFile& file);
+std::string formatReport(const std::string& sourceName, const SpectrumFile& file, std::span<const ShirleyFit> fits);
+
+// The report's line on the area over the iterative background, with its
+// line end.
+std::string areaLine(const ShirleyFit& fit);
 
 // A date as dd.mm.yyyy, or "unbekannt" unless the day lies from 1 to 31,
 // the month from 1 to 12 and the year from 1 to 9999.

@@ -91,6 +91,19 @@ std::string countsTitle(const Spectrum& spectrum) {
   return label;
 }
 
+std::string variableTitle(const SpectrumVariable& variable) {
+  std::string title(trimBlanks(variable.label));
+  std::string_view unit = trimBlanks(variable.unit);
+  if (namesUnit(unit)) title += (title.empty() ? "(" : " (") + std::string(unit) + ")";
+  return title;
+}
+
+std::string regionName(const Spectrum& spectrum) {
+  std::string_view region = trimBlanks(spectrum.region);
+  if (region.empty()) region = trimBlanks(spectrum.name);
+  return std::string(region);
+}
+
 std::vector<std::string> spectrumNames(const SpectrumFile& file) {
   const std::size_t n = file.spectra.size();
   std::vector<std::string> bases(n);

@@ -17,6 +17,10 @@ struct Spectrum {
   // The spectrum's name as the file gives it (a region, an identifier); may
   // be blank. spectrumNames makes the names that a project shows of it.
   std::string name;
+  // The name of the region the spectrum measures where the file gives it
+  // apart from `name` (a VAMAS block's species and transition); blank where
+  // `name` is the region's. regionName makes it.
+  std::string region;
   // What the file says of the sample or the measurement: the report's
   // second description line.
   std::string description;
@@ -105,6 +109,10 @@ std::string abscissaComment(const Spectrum& spectrum);
 std::string abscissaTitle(const Spectrum& spectrum);
 std::string countsTitle(const Spectrum& spectrum);
 
+// A variable's label with its unit in brackets where the file names one:
+// "Etch Time (s)".
+std::string variableTitle(const SpectrumVariable& variable);
+
 // The names that tell the spectra of a file apart, one per spectrum, used
 // alike in the report, by the table and by its graph: the spectrum's name
 // without the blanks around it, "Spektrum <number>" where it is blank;
@@ -112,6 +120,10 @@ std::string countsTitle(const Spectrum& spectrum);
 // ("In 3d5 (Etch Time 30 s)"); and by the spectrum's number where two would
 // still be alike ("Mn 2p (Nr. 3)").
 std::vector<std::string> spectrumNames(const SpectrumFile& file);
+
+// The region a spectrum measures: its `region`, or where that is blank its
+// `name`, without the blanks around it; blank where neither is given.
+std::string regionName(const Spectrum& spectrum);
 
 // Whether the text contains the word, in any case of ASCII letters
 // ("Kinetic Energy" contains "kinetic").

@@ -181,6 +181,9 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   std::string species = in.text();
   std::string transition = in.text();
   b.name = blockLabel(identifier, species, transition);
+  // A label "None" tells nothing of the region.
+  auto given = [](std::string_view label) { return trim(label) == "None" ? std::string_view() : label; };
+  b.region = blockLabel("", given(species), given(transition));
   in.reals(1);  // particle charge
 
   double start = 0.0;

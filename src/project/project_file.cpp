@@ -90,6 +90,10 @@ bool saveProject(const std::string& path, const SpectrumTable& table, std::strin
 }
 
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables) {
+  return saveProject(path, tables, ProjectFolder{});
+}
+
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables, const ProjectFolder& first) {
 #ifdef SIGXFSZ
   // Past a file size limit a write should fail and be reported, not kill
   // the process and leave the temporary file behind.
@@ -101,7 +105,7 @@ bool saveProject(const std::string& path, std::span<const ProjectTable> tables) 
   if (fd < 0) return false;
 
   FileSink sink(fd);
-  bool written = writeProject(sink, tables);
+  bool written = writeProject(sink, tables, first);
   bool closed = closeFile(fd) == 0;
   std::error_code ec;
   bool saved = false;

@@ -16,6 +16,8 @@ namespace kanwand {
 // so it is when the process is interrupted meanwhile (InterruptCleanup).
 // Returns false on failure.
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables);
+// The same with a first folder ahead of the tables' folders.
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables, const ProjectFolder& first);
 // The project of a measurement file (writeProject's one-table form).
 bool saveProject(const std::string& path, const SpectrumTable& table, std::string_view windowLabel);
 

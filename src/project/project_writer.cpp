@@ -27,8 +27,10 @@ constexpr std::string_view kTableHead =
     "ColType\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t0;0/6\t\r\n"
     "Comments\t";
 
-// After the comment of the eV column: those of the five others, all empty.
-constexpr std::string_view kCommentsTail = "\t\t\t\t\t\t\r\n";
+// Between the comments of the eV and the Shirley column: those of counts
+// and Normiert, empty; after the Shirley column's: those of oU and smooth.
+constexpr std::string_view kCommentsToShirley = "\t\t\t";
+constexpr std::string_view kCommentsTail = "\t\t\t\r\n";
 
 constexpr std::string_view kDataHead = "\r\n<data>\r\n";
 
@@ -97,6 +99,8 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
   appendInt(buffer, static_cast<std::int64_t>(table.rows()));
   buffer.append(kTableHead);
   buffer.append(oneField(window.eVComment));
+  buffer.append(kCommentsToShirley);
+  buffer.append(oneField(window.shirleyComment));
   buffer.append(kCommentsTail);
   buffer.append(window.labelLine);
   buffer.append(kDataHead);
@@ -189,11 +193,30 @@ bool writeProject(ByteSink& out, std::span<const ProjectTable> tables) {
 }
 
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers) {
+  return writeProject(out, tables, ProjectFolder{}, workers);
+}
+
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first) {
+  return writeProject(out, tables, first, defaultWorkers());
+}
+
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first,
+                  unsigned workers) {
   const std::vector<std::string> folders = folderNames(tables);
   Buffer buffer(out);
   buffer.append(kFileHead);
-  appendInt(buffer, static_cast<std::int64_t>(tables.size() + folders.size()));
+  appendInt(buffer, static_cast<std::int64_t>(tables.size() + folders.size() + first.windows.size()));
   buffer.append("\r\n");
+  if (!first.windows.empty()) {
+    buffer.append("<folder>\t");
+    buffer.append(oneField(first.name));
+    buffer.append(kFolderDates);
+    buffer.append("\tcurrent\r\n");
+    for (const std::string& window : first.windows) buffer.append(window);
+    buffer.append("</folder>\r\n");
+  }
+  // The first folder of the tables is shown where there is none before it.
+  const bool firstShown = first.windows.empty();
   std::size_t folder = 0;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const ProjectTable& window = tables[i];
@@ -201,7 +224,7 @@ bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned 
       buffer.append("<folder>\t");
       buffer.append(folders[folder]);
       buffer.append(kFolderDates);
-      buffer.append(folder == 0 ? "\tcurrent\r\n" : "\r\n");
+      buffer.append(firstShown && folder == 0 ? "\tcurrent\r\n" : "\r\n");
       ++folder;
     }
     if (!writeTable(out, buffer, i + 1, window, workers)) return false;

@@ -36,14 +36,15 @@ class StringSink : public ByteSink {
 std::string projectName(const std::string& sourceName);
 
 // One table window of a project, its window label line (without the line
-// end) and the comment of its eV column, written as oneField (the comments
-// of a table stand TAB-separated on one line); and, where given, the graph
-// window that draws the table.
+// end) and the comments of its eV and its Shirley column, written as
+// oneField (the comments of a table stand TAB-separated on one line); and,
+// where given, the graph window that draws the table.
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
   std::string eVComment = {};
   std::optional<ProjectGraph> graph = {};
+  std::string shirleyComment = {};
 };
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,
@@ -58,6 +59,19 @@ struct ProjectTable {
 // folder. The header counts every window, tables and graphs.
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables);
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, unsigned workers);
+
+// A folder of windows given as their whole texts (tableWindow, graph
+// windows), which stands ahead of the tables' folders.
+struct ProjectFolder {
+  std::string name;
+  std::vector<std::string> windows;
+};
+
+// The project with `first` as its first folder, the one shown on opening,
+// where it holds any window.
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first);
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first,
+                  unsigned workers);
 
 // The project of a measurement file: its one table, the window label naming
 // the tool as invoked.

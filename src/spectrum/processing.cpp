@@ -21,8 +21,10 @@ constexpr std::size_t kConcurrentRows = std::size_t{1} << 20;
 // the counts alone and fill a column of their own, so on a large table the
 // smoothing, the longest of them, runs beside the others and the making of
 // their columns; the table is the same as when they run one after the
-// other. The subtraction needs them all and comes last.
-SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, float startEnergy, float endEnergy) {
+// other. The subtraction needs them all and comes last. Given energies get
+// the iterative background, which `fit` receives.
+SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, float startEnergy, float endEnergy,
+                      ShirleyFit* fit) {
   SpectrumTable table;
   table.counts = std::move(counts);
   if (energies != nullptr) table.eV = std::move(*energies);
@@ -36,7 +38,7 @@ SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, f
       makeColumns({&table.Normiert, &table.Shirley, &table.oU}, n);
     }
     normaliseCounts(table);
-    integrateBackground(table);
+    if (energies == nullptr) integrateBackground(table);
   };
   auto smoothing = [&] {
     makeColumn(table.smooth, n);
@@ -58,18 +60,27 @@ SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, f
     others();
     peak = smoothing();
   }
-  subtractBackground(table, peak);
+  if (energies == nullptr) {
+    subtractBackground(table, peak);
+  } else {
+    *fit = fitIterativeBackground(table);
+  }
   return table;
 }
 
 }  // namespace
 
 SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, float endEnergy) {
-  return process(std::move(counts), nullptr, startEnergy, endEnergy);
+  return process(std::move(counts), nullptr, startEnergy, endEnergy, nullptr);
+}
+
+SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies, ShirleyFit& fit) {
+  return process(std::move(counts), &energies, 0.0f, 0.0f, &fit);
 }
 
 SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies) {
-  return process(std::move(counts), &energies, 0.0f, 0.0f);
+  ShirleyFit fit;
+  return computeSpectrum(std::move(counts), std::move(energies), fit);
 }
 
 }  // namespace kanwand

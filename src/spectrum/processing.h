@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "spectrum/shirley.h"
 #include "spectrum/spectrum_table.h"
 
 namespace kanwand {
@@ -11,8 +12,11 @@ namespace kanwand {
 // last channel. Needs at least five channels.
 SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, float endEnergy);
 
-// The same for a spectrum whose energies are given, one per channel, in any
-// order; they become the eV column as they are.
+// The table of a spectrum of a file of several spectra, whose energies are
+// given, one per channel, in any order; they become the eV column as they
+// are. Its background is the iterative one (fitIterativeBackground), which
+// `fit` receives.
+SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies, ShirleyFit& fit);
 SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies);
 
 }  // namespace kanwand

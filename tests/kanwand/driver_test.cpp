@@ -1,4 +1,5 @@
 #include "kanwand/driver.h"
+#include "kanwand/report.h"
 
 #include <gtest/gtest.h>
 
@@ -218,12 +219,29 @@ TEST(Driver, SampleMatchesGoldenProject) {
   EXPECT_EQ(shown, readFile(KANWAND_SOURCE_DIR "/tests/golden/probe.report"));
 }
 
+// `area` is the line of the area, where the spectrum was converted.
 std::string blockReport(const std::string& name, const std::string& id, const std::string& sample,
-                        const std::string& range, const std::string& date) {
+                        const std::string& range, const std::string& date, const std::string& area = "") {
   const std::string rule(60, '-');
   return rule + "\n" + "In der Datei " + name + " sind folgende Messdaten enthalten:\n" +
-         "               " + id + "\n" + "               " + sample + "\n" + "Es wurden " + range + ".\n" +
+         "               " + id + "\n" + "               " + sample + "\n" + "Es wurden " + range + ".\n" + area +
          "Messung erfolgte am " + date + "\n" + rule + "\n";
+}
+
+// The report without its lines of the areas, and how many there were.
+std::string withoutAreas(const std::string& report, int& areas) {
+  const std::string area = "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt ";
+  std::string rest;
+  std::istringstream lines(report);
+  areas = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(area) && line.ends_with(".")) {
+      ++areas;
+    } else {
+      rest += line + "\n";
+    }
+  }
+  return rest;
 }
 
 // Two blocks, both written the other way round: binding energy rising, and
@@ -253,23 +271,28 @@ TEST(Driver, ConvertsVamas) {
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  // The report gives the energies of the tables, which are reversed.
-  EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
-                               "6 Kan\xE4" "le gemessen zwischen 282.5 eV und 280 eV", "15.12.2026") +
-                       blockReport(source, "O 1s", "Probe 8",
-                                   "7 Kan\xE4" "le gemessen zwischen 538.5 eV und 540 eV", "unbekannt"));
-  EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
-
-  // One table per block, each computed like that of a measurement file
-  // from its points in the table's order, its axis named in a comment; and
+  // One table per block, computed from its points in the table's order,
+  // its axis named in a comment, its background the iterative one; and
   // beside it its graph, the axis of binding energy inverted.
-  SpectrumTable first = computeSpectrum({60, 50, 40, 30, 20, 10}, {282.5, 282, 281.5, 281, 280.5, 280});
-  SpectrumTable second = computeSpectrum({11, 10, 9, 8, 7, 6, 5}, {538.5, 538.75, 539, 539.25, 539.5, 539.75, 540});
+  ShirleyFit firstFit, secondFit;
+  SpectrumTable first = computeSpectrum({60, 50, 40, 30, 20, 10}, {282.5, 282, 281.5, 281, 280.5, 280}, firstFit);
+  SpectrumTable second =
+      computeSpectrum({11, 10, 9, 8, 7, 6, 5}, {538.5, 538.75, 539, 539.25, 539.5, 539.75, 540}, secondFit);
   const ProjectTable tables[] = {
       {&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie",
-       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}},
+       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}, "Shirley, iterativ"},
       {&second, "WindowLabel\tO 1s\t2", "kinetische Energie",
-       ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}}};
+       ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}, "Shirley, iterativ"}};
+
+  // The report gives the energies of the tables, which are reversed, and
+  // the areas over their backgrounds.
+  EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
+                               "6 Kan\xE4" "le gemessen zwischen 282.5 eV und 280 eV", "15.12.2026",
+                               areaLine(firstFit)) +
+                       blockReport(source, "O 1s", "Probe 8",
+                                   "7 Kan\xE4" "le gemessen zwischen 538.5 eV und 540 eV", "unbekannt",
+                                   areaLine(secondFit)));
+  EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
   StringSink expected;
   ASSERT_TRUE(writeProject(expected, tables));
   std::string project = readFile(dir.file("daten.qti"));
@@ -277,7 +300,7 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_NE(project.find("<windows>\t4\r\n<folder>\tC 1s Region\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                          "<table>\r\nTabelle1\t6\t6\t"),
             std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tO 1s\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
                          "<table>\r\nTabelle2\t7\t6\t"),
@@ -293,7 +316,9 @@ TEST(Driver, ConvertsVamas) {
 
 // One C 1s spectrum written four ways (binding energy falling and rising,
 // kinetic energy rising and falling): one and the same project, its
-// background anchored at the high-binding-energy end.
+// background from the mean of the first five counts at the
+// high-binding-energy end (300 300 298 296 295) to that of the last five
+// (150 140 135 133 132).
 TEST(Driver, MirroredSpectraGiveOneProject) {
   TempDir dir;
   std::string first;
@@ -307,9 +332,8 @@ TEST(Driver, MirroredSpectraGiveOneProject) {
     std::string project = readFile(dir.file(std::string(name) + ".qti"));
     if (first.empty()) {
       first = project;
-      // Shirley meets the counts at the first row and falls to the last.
-      EXPECT_NE(project.find("\r\n<data>\r\n0\t300\t300\t0.044517\t300\t0\t300\r\n"), std::string::npos);
-      EXPECT_NE(project.find("\r\n20\t290\t132\t"), std::string::npos);
+      EXPECT_NE(project.find("\r\n<data>\r\n0\t300\t300\t0.044517\t297.8\t2.20001\t300\r\n"), std::string::npos);
+      EXPECT_NE(project.find("\r\n20\t290\t132\t0.0195875\t138\t"), std::string::npos);
     }
     EXPECT_TRUE(project == first) << project;
   }
@@ -411,19 +435,37 @@ TEST(Driver, ConvertsScientaSes) {
   EXPECT_EQ(r.err, "");
   const std::string ti = "301 Kan\xE4" "le gemessen zwischen 485 eV und 455 eV";
   const std::string o = "201 Kan\xE4" "le gemessen zwischen 546 eV und 526 eV";
-  EXPECT_EQ(r.out, blockReport(source, "Ti 2p 4k (Seq. Iteration 1)", "TiO2", ti, "09.09.2014") +
-                       blockReport(source, "Ti 2p 4k (Seq. Iteration 2)", "TiO2", ti, "09.09.2014") +
-                       blockReport(source, "O 1s 4k (Seq. Iteration 1)", "TiO2", o, "09.09.2014") +
-                       blockReport(source, "O 1s 4k (Seq. Iteration 2)", "TiO2", o, "09.09.2014"));
+  int areas = 0;
+  EXPECT_EQ(withoutAreas(r.out, areas),
+            blockReport(source, "Ti 2p 4k (Seq. Iteration 1)", "TiO2", ti, "09.09.2014") +
+                blockReport(source, "Ti 2p 4k (Seq. Iteration 2)", "TiO2", ti, "09.09.2014") +
+                blockReport(source, "O 1s 4k (Seq. Iteration 1)", "TiO2", o, "09.09.2014") +
+                blockReport(source, "O 1s 4k (Seq. Iteration 2)", "TiO2", o, "09.09.2014"));
+  EXPECT_EQ(areas, 4);
   EXPECT_EQ(dir.listing(), "ses_two_regions.qti\nses_two_regions.txt\n");
   std::string project = readFile(dir.file("ses_two_regions.qti"));
-  // Each table with its graph in a folder of its own.
-  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t8\r\n"
-                                  "<folder>\tTi 2p 4k (Seq. Iteration 1)\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
-                                  "<table>\r\nTabelle1\t301\t6\t"));
+  // Two series of two iterations each: the folder of the series first,
+  // shown on opening, with the overview tables numbered after the spectra's
+  // and the profiles over the iteration; then each table with its graph in
+  // a folder of its own.
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t12\r\n"
+                                  "<folder>\tSerien\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
+                                  "<table>\r\nTabelle5\t301\t3\t"));
+  EXPECT_NE(project.find("\r\nheader\teV[X]\tNr3[Y]\tNr4[Y]\t\r\n"), std::string::npos);
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\tO 1s 4k (Seq. Iteration 1)\tO 1s 4k (Seq. Iteration 2)\t\r\n"
+                         "WindowLabel\tO 1s 4k: Spektren\t2\r\n"),
+            std::string::npos);
+  EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t3805.39\r\n"), std::string::npos);
+  EXPECT_NE(project.find("\r\nComments\tSeq. Iteration\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t\r\n"
+                         "WindowLabel\tTi 2p 4k: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t1\t"),
+            std::string::npos);
+  EXPECT_NE(project.find("</folder>\r\n<folder>\tTi 2p 4k (Seq. Iteration 1)\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
+                         "<table>\r\nTabelle1\t301\t6\t"),
+            std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t"), std::string::npos);
   EXPECT_NE(project.find("Tabelle4\t201\t6\t"), std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tO 1s 4k (Seq. Iteration 2)\t2\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\n"
+                         "WindowLabel\tO 1s 4k (Seq. Iteration 2)\t2\r\n"),
             std::string::npos);
 
   // A file cut short is refused at the line that is missing, and nothing
@@ -448,16 +490,19 @@ TEST(Driver, ConvertsSpecsXy) {
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, blockReport(source, "Survey", "1 as-loaded",
-                               "1351 Kan\xE4" "le gemessen zwischen 1350 eV und 0 eV", "24.08.2023") +
-                       blockReport(source, "Fe2p", "1 as-loaded",
-                                   "56 Kan\xE4" "le gemessen zwischen 750 eV und 695 eV", "24.08.2023"));
+  int areas = 0;
+  EXPECT_EQ(withoutAreas(r.out, areas),
+            blockReport(source, "Survey", "1 as-loaded", "1351 Kan\xE4" "le gemessen zwischen 1350 eV und 0 eV",
+                        "24.08.2023") +
+                blockReport(source, "Fe2p", "1 as-loaded", "56 Kan\xE4" "le gemessen zwischen 750 eV und 695 eV",
+                            "24.08.2023"));
+  EXPECT_EQ(areas, 2);
   EXPECT_EQ(dir.listing(), "probe.qti\nprobe.xy\n");
   std::string project = readFile(dir.file("probe.qti"));
   EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n"
                                   "<folder>\tSurvey\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                                   "<table>\r\nTabelle1\t1351\t6\t"));
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\t\t\t\t\r\nWindowLabel\tSurvey\t2\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\nWindowLabel\tSurvey\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1350\t15598.7\t"), std::string::npos);
   EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tFe2p\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace kanwand {
@@ -28,6 +29,26 @@ TEST(DateText, DayMonthYearOrUnknown) {
       {1, 2021, 6, "unbekannt"},  // CasaXPS: year, month and day misplaced
   };
   for (const Case& c : cases) EXPECT_EQ(dateText(c.year, c.month, c.day), c.text);
+}
+
+TEST(AreaLine, SettledOrNot) {
+  const std::string text = "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt ";
+  EXPECT_EQ(areaLine({true, 614506.25}), text + "614506.\n");
+  EXPECT_EQ(areaLine({true, -79.12214}), text + "-79.1221.\n");
+  EXPECT_EQ(areaLine({false, 1.5e9}), text + "1.5e+09 (Untergrund nicht eingeschwungen).\n");
+  EXPECT_EQ(areaLine({true, NAN}), text + "nan.\n");
+
+  // In each spectrum's block, right after the line of the channels.
+  SpectrumFile file;
+  file.spectra.resize(2);
+  file.spectra[0].name = "C 1s";
+  file.spectra[1].name = "O 1s";
+  const ShirleyFit fits[] = {{true, 2.0}, {false, 3.0}};
+  std::string report = formatReport("a.vms", file, fits);
+  EXPECT_NE(report.find("Kan\xE4" "le gemessen zwischen 0 eV und 0 eV.\n" + text + "2.\nMessung erfolgte am unbekannt\n"),
+            std::string::npos);
+  EXPECT_NE(report.find(text + "3 (Untergrund nicht eingeschwungen).\nMessung"), std::string::npos);
+  EXPECT_EQ(formatReport("a.vms", file).find(text), std::string::npos);
 }
 
 TEST(VamasMessages, Texts) {

@@ -355,14 +355,20 @@ TEST(PhiDriver, ConvertsDepthProfile) {
                                 "               Su1s (Sputterzeit 0 s, Zyklus 1)\n" +
                                 "               (1, SnO2_10nm)\n" +
                                 "Es wurden 1751 Kan\xE4" "le gemessen zwischen 1400 eV und 0 eV.\n" +
+                                "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt 5.71395e+07.\n" +
                                 "Messung erfolgte am 22.01.2024\n" + rule + "\n"))
       << r.out.substr(0, 500);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 7 * 84);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8 * 84);
   EXPECT_NE(r.out.find("               Sn3d5 (Sputterzeit 600 s, Zyklus 21)\n"), std::string::npos);
   EXPECT_EQ(dir.listing(), "profil.pro\nprofil.qti\n");
   std::string project = readFile(dir.file("profil.qti"));
-  // 84 tables and their 84 graphs.
-  EXPECT_NE(project.find("<windows>\t168\r\n"), std::string::npos);
+  // 84 tables and their 84 graphs, and ahead of them the four regions'
+  // series of 21 sputter steps each: their overview tables and profiles.
+  EXPECT_NE(project.find("<windows>\t176\r\n<folder>\tSerien\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\nheader\teV[X]\tNr4[Y]\tNr8[Y]\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\nComments\tSputterzeit (s)\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t\r\n"
+                         "WindowLabel\tSn3d5: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t0\t287710\r\n1\t30\t460742\r\n"),
+            std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1400\t54300\t"), std::string::npos);
   EXPECT_NE(project.find("WindowLabel\tSn3d5 (Sputterzeit 600 s, Zyklus 21)\t2\r\n"), std::string::npos);
 }

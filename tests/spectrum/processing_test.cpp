@@ -38,12 +38,17 @@ void expectSameTable(const SpectrumTable& a, const SpectrumTable& b) {
   EXPECT_TRUE(sameBits(a.smooth, b.smooth));
 }
 
-// The stages one after the other, as a small table runs them.
-SpectrumTable inSequence(SpectrumTable table) {
+// The stages one after the other, as a small table runs them: given
+// energies get the iterative background.
+SpectrumTable inSequence(SpectrumTable table, bool iterative) {
   normaliseCounts(table);
-  integrateBackground(table);
+  if (!iterative) integrateBackground(table);
   Peak peak = smoothCounts(table);
-  subtractBackground(table, peak);
+  if (iterative) {
+    fitIterativeBackground(table);
+  } else {
+    subtractBackground(table, peak);
+  }
   return table;
 }
 
@@ -52,13 +57,13 @@ TEST(ComputeSpectrum, LargeTableAsInSequence) {
 
   SpectrumTable evenly = makeSpectrumTable(counts);
   fillEnergyAxis(evenly, 280.0f, 1486.6f);
-  expectSameTable(computeSpectrum(counts, 280.0f, 1486.6f), inSequence(std::move(evenly)));
+  expectSameTable(computeSpectrum(counts, 280.0f, 1486.6f), inSequence(std::move(evenly), false));
 
   std::vector<float> energies(counts.size());
   for (std::size_t i = 0; i < energies.size(); ++i) energies[i] = 1486.6f - 0.001f * static_cast<float>(i);
   SpectrumTable given = makeSpectrumTable(counts);
   given.eV = energies;
-  expectSameTable(computeSpectrum(counts, energies), inSequence(std::move(given)));
+  expectSameTable(computeSpectrum(counts, energies), inSequence(std::move(given), true));
 }
 
 }  // namespace

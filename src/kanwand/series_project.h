@@ -1,0 +1,40 @@
+// What a project shows of the series of a file of spectra: the spectra of
+// each series side by side and their areas over the series' variable.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "measurement/spectra.h"
+#include "project/data_table.h"
+#include "project/project_writer.h"
+#include "spectrum/series.h"
+#include "spectrum/shirley.h"
+#include "spectrum/spectrum_table.h"
+
+namespace kanwand {
+
+struct SeriesTables {
+  // The names that tell the series apart (seriesNames).
+  std::vector<std::string> names;
+  // Per series, in order: the eV column and the counts of every member;
+  // the profile: the series' variable (or positions) and the areas.
+  std::vector<DataTable> overviews;
+  std::vector<DataTable> profiles;
+};
+
+// The tables of the series of `file`, numbered on from `firstNumber`
+// (Tabelle<firstNumber> the first overview, the profiles after the
+// overviews). `spectrumNames`, `tables` and `fits` are those of the file's
+// spectra, one each; the labels stay apart from the spectrum names.
+SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series>& series,
+                              std::span<const std::string> spectrumNames, std::span<const SpectrumTable> tables,
+                              std::span<const ShirleyFit> fits, std::size_t firstNumber);
+
+// The project's first folder with the series' windows; without series, no
+// window.
+ProjectFolder seriesFolder(const SeriesTables& series);
+
+}  // namespace kanwand

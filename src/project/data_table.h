@@ -1,0 +1,33 @@
+// A table window of any number of float columns, as the project shows the
+// spectra of a series and their areas.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kanwand {
+
+struct DataColumn {
+  // The column's name, ASCII, one of its own within the table.
+  std::string name;
+  // The abscissa [X]; the others are [Y].
+  bool x = false;
+  std::string comment;
+  std::vector<float> values;
+};
+
+struct DataTable {
+  // The window's name ("Tabelle12") and label.
+  std::string name;
+  std::string label;
+  std::vector<DataColumn> columns;
+
+  std::size_t rows() const;
+};
+
+// The whole window from <table> to </table>, CR LF line ends, written as a
+// spectrum's table is: one row per value, the comments and the label as
+// oneField. A column shorter than the others leaves its last cells empty.
+std::string tableWindow(const DataTable& table);
+
+}  // namespace kanwand

@@ -1,0 +1,40 @@
+// The spectra of a file that measure one region over and over: a depth
+// profile, an angle series, a sequence.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "measurement/spectra.h"
+
+namespace kanwand {
+
+struct Series {
+  // The region's name, as regionName gives it.
+  std::string region;
+  // The spectra of the series, as indices into the file's spectra, in the
+  // file's order.
+  std::vector<std::size_t> members;
+  // The first of the file's variables that takes a different value in every
+  // member; none where no variable does, and the members' positions tell
+  // them apart.
+  std::optional<std::size_t> variable;
+};
+
+// The series of a file, in the order of their first spectra: spectra of the
+// same region name, number of points and first and last eV value, at least
+// two of them. Spectra without a region name belong to none.
+std::vector<Series> findSeries(const SpectrumFile& file);
+
+// The profile's abscissa of each member: the value of the series' variable,
+// or the position 1 ... k.
+std::vector<double> profileAbscissa(const SpectrumFile& file, const Series& series);
+
+// The names that tell the series apart: the region, and where two series
+// share it the range of their eV column ("C 1s (295-280 eV)"), and where
+// that is still shared the number of the series ("C 1s (295-280 eV, Serie 2)").
+std::vector<std::string> seriesNames(const SpectrumFile& file, const std::vector<Series>& series);
+
+}  // namespace kanwand

@@ -1,0 +1,92 @@
+#include "spectrum/series.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace kanwand {
+namespace {
+
+Spectrum spectrum(std::string name, std::int64_t points, float first, float last, std::vector<double> variables = {}) {
+  Spectrum s;
+  s.name = std::move(name);
+  s.points = points;
+  s.firstEnergy = first;
+  s.lastEnergy = last;
+  s.variables = std::move(variables);
+  return s;
+}
+
+std::vector<std::vector<std::size_t>> membersOf(const std::vector<Series>& series) {
+  std::vector<std::vector<std::size_t>> members;
+  for (const Series& s : series) members.push_back(s.members);
+  return members;
+}
+
+TEST(FindSeries, SameRegionPointsAndEnds) {
+  SpectrumFile file;
+  file.spectra = {
+      spectrum("C 1s", 100, 295, 280),     // 0
+      spectrum("O 1s", 100, 540, 525),     // 1: alone
+      spectrum(" C 1s ", 100, 295, 280),   // 2: the same region
+      spectrum("C 1s", 100, 300, 280),     // 3: another axis
+      spectrum("C 1s", 50, 295, 280),      // 4: other points
+      spectrum("", 100, 295, 280),         // 5: no region
+      spectrum("", 100, 295, 280),         // 6
+      spectrum("C 1s", 100, 295, 280),     // 7
+      spectrum("Survey", 1351, 1350, 0),   // 8
+      spectrum("C 1s", 100, 300, 280),     // 9: with 3
+  };
+  std::vector<Series> series = findSeries(file);
+  EXPECT_EQ(membersOf(series), (std::vector<std::vector<std::size_t>>{{0, 2, 7}, {3, 9}}));
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].region, "C 1s");
+  // Two series of one region are told apart by their range.
+  EXPECT_EQ(seriesNames(file, series), (std::vector<std::string>{"C 1s (295-280 eV)", "C 1s (300-280 eV)"}));
+
+  // A VAMAS block's region is its species and transition, not the
+  // identifier that numbers it.
+  SpectrumFile vamas;
+  for (const char* id : {"In 3d5 1", "In 3d5 2", "In 3d5 3"}) {
+    vamas.spectra.push_back(spectrum(id, 10, 450, 440));
+    vamas.spectra.back().region = "In 3d5";
+  }
+  series = findSeries(vamas);
+  EXPECT_EQ(membersOf(series), (std::vector<std::vector<std::size_t>>{{0, 1, 2}}));
+  EXPECT_EQ(seriesNames(vamas, series), std::vector<std::string>{"In 3d5"});
+  EXPECT_EQ(findSeries(SpectrumFile{}).size(), 0u);
+}
+
+TEST(FindSeries, ProfileAbscissa) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> variables;  // per member
+    std::optional<std::size_t> variable;
+    std::vector<double> x;
+  };
+  const Case cases[] = {
+      {"the etch time", {{0, 1}, {30, 1}, {60, 1}}, 0, {0, 30, 60}},
+      // The group repeats; the cycle alone tells every member apart.
+      {"the first that differs in every member", {{1, 1}, {1, 2}, {2, 3}}, 1, {1, 2, 3}},
+      {"no variable: the positions", {}, std::nullopt, {1, 2, 3}},
+      {"neither group nor cycle alone", {{1, 1}, {1, 2}, {2, 1}}, std::nullopt, {1, 2, 3}},
+      {"a member without the value", {{0}, {NAN}, {60}}, std::nullopt, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpectrumFile file;
+    file.variables = {{"Etch Time", "s"}, {"Cycle", ""}};
+    for (std::size_t i = 0; i < 3; ++i) {
+      file.spectra.push_back(spectrum("Sn 3d", 20, 500, 480, c.variables.empty() ? std::vector<double>{} : c.variables[i]));
+    }
+    std::vector<Series> series = findSeries(file);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].variable, c.variable);
+    EXPECT_EQ(profileAbscissa(file, series[0]), c.x);
+  }
+}
+
+}  // namespace
+}  // namespace kanwand
