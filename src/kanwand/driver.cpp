@@ -1,9 +1,12 @@
 #include "kanwand/driver.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "kanwand/report.h"
 #include "kanwand/series_project.h"
 #include "kanwand/source_name.h"
+#include "measurement/igor.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
 #include "measurement/phi_multipak.h"
@@ -87,11 +91,39 @@ bool readWholeFile(std::FILE* file, std::string& bytes) {
   return std::ferror(file) == 0;
 }
 
+// Whether the first bytes of the file and its length say that it may be an
+// Igor file. A byte 0x1A ends what `f` shows of a text, so a start cut
+// short by one has to be looked at whole as well.
+bool mayBeIgorFile(LineReader& f, const std::string& name) {
+  std::error_code ec;
+  std::uintmax_t length = std::filesystem::file_size(name, ec);
+  if (ec) length = 0;
+  std::string_view start = f.peek(8);
+  return mayBeIgor(start, length) || start.size() < std::min<std::uintmax_t>(8, length);
+}
+
+// The whole file, as readWholeFile reads it, leaving the file where `f`
+// reads on.
+bool readWholeFileBeside(std::FILE* file, std::string& bytes) {
+  long position = std::ftell(file);
+  return position >= 0 && readWholeFile(file, bytes) && std::fseek(file, position, SEEK_SET) == 0;
+}
+
 // Reads the file as one of the formats of several spectra where its content
 // says it is one; false, having taken nothing, where it is none of them.
 // `readFailed` tells a file that could not be read whole by other means
 // than `f`.
-bool readSpectra(LineReader& f, std::FILE* file, SpectrumFile& spectra, bool& readFailed) {
+bool readSpectra(LineReader& f, std::FILE* file, const std::string& name, SpectrumFile& spectra,
+                 bool& readFailed) {
+  if (mayBeIgorFile(f, name)) {
+    std::string bytes;
+    readFailed = !readWholeFileBeside(file, bytes);
+    if (readFailed) return true;
+    if (looksLikeIgor(bytes)) {
+      spectra = readIgor(bytes);
+      return true;
+    }
+  }
   if (looksLikeVamas(f)) {
     spectra = readVamas(f);
     return true;
@@ -135,7 +167,7 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     if (!file) return fail(console, openError(name), kFailure);
     LineReader f(file.get());
     bool readFailed = false;
-    ofSpectra = readSpectra(f, file.get(), spectra, readFailed);
+    ofSpectra = readSpectra(f, file.get(), name, spectra, readFailed);
     if (!ofSpectra) m = readMeasurement(f);
     // What was read may be any part of the file: no report on it.
     if (f.readError() || readFailed) return fail(console, readError(name), kFailure);

@@ -105,24 +105,9 @@ bool sectionOf(std::string_view text, Section& section) {
   return true;
 }
 
-// "Seq. Iteration[a.u.]" is the label "Seq. Iteration" and the unit "a.u.".
-void splitUnit(std::string_view name, std::string& label, std::string& unit) {
-  name = trim(name);
-  std::size_t open = name.rfind('[');
-  if (!name.ends_with(']') || open == std::string_view::npos) {
-    label = name;
-    unit.clear();
-    return;
-  }
-  label = trim(name.substr(0, open));
-  unit = trim(name.substr(open + 1, name.size() - open - 2));
-}
-
 // What one region says of its spectra, gathered from its sections.
-struct Region {
+struct Region : ScientaSettings {
   std::int64_t number = 0;
-  std::string name;
-  std::string axisName;
   std::int64_t points = -1;  // not given
   std::int64_t columns = 1;
   bool secondDimension = false;
@@ -130,11 +115,6 @@ struct Region {
   std::string columnUnit;
   std::vector<double> columnValues;
   std::int64_t columnScaleLine = 0;  // none
-  double excitation = std::numeric_limits<double>::quiet_NaN();
-  std::string energyScale;
-  std::string sample;
-  std::string comments;
-  std::string date;
   bool dataRead = false;
 };
 
@@ -152,7 +132,7 @@ void regionEntry(Lines& in, Region& r, std::string_view key, std::string_view va
     r.points = count;
   } else if (key == "Dimension 2 name") {
     r.secondDimension = true;
-    splitUnit(value, r.columnLabel, r.columnUnit);
+    scientaLabelAndUnit(value, r.columnLabel, r.columnUnit);
   } else if (key == "Dimension 2 size") {
     if (!parseCount(value, count) || count < 1) in.broken();
     r.secondDimension = true;
@@ -166,55 +146,6 @@ void regionEntry(Lines& in, Region& r, std::string_view key, std::string_view va
     std::string_view number = key.substr(10, key.find_first_not_of("0123456789", 10) - 10);
     if (!number.empty() && number != "1" && number != "2") in.unsupported("Dimension " + std::string(number));
   }
-}
-
-void regionInfoEntry(Lines& in, Region& r, std::string_view key, std::string_view value) {
-  if (key == "Region Name") {
-    if (trim(r.name).empty()) r.name = value;
-  } else if (key == "Excitation Energy") {
-    double energy = 0.0;
-    if (trim(value).empty()) return;
-    if (!parseReal(trim(value), energy)) in.broken();
-    r.excitation = energy;
-  } else if (key == "Energy Scale") {
-    r.energyScale = value;
-  } else if (key == "Sample") {
-    r.sample = value;
-  } else if (key == "Comments") {
-    r.comments = value;
-  } else if (key == "Date") {
-    r.date = value;
-  }
-}
-
-// The description of a region's spectra: its sample, and its comment where
-// it says more than the ";" that SES leaves of an empty one.
-std::string descriptionOf(const Region& r) {
-  std::string_view sample = trim(r.sample);
-  std::string_view comments = trim(r.comments);
-  while (!comments.empty() && comments.back() == ';') comments = trim(comments.substr(0, comments.size() - 1));
-  std::string description(sample);
-  if (!description.empty() && !comments.empty()) description += ", ";
-  description += comments;
-  return description;
-}
-
-// What the first column of the data holds: the dimension's name decides
-// where it names binding or kinetic energy, the region's energy scale where
-// the name says neither.
-Abscissa axisOf(const Region& r, bool& fromKinetic) {
-  fromKinetic = false;
-  bool binding = containsWord(r.axisName, "binding");
-  bool kinetic = !binding && containsWord(r.axisName, "kinetic");
-  if (!binding && !kinetic && (trim(r.axisName).empty() || containsWord(r.axisName, "energy"))) {
-    binding = containsWord(r.energyScale, "binding");
-    kinetic = !binding && containsWord(r.energyScale, "kinetic");
-  }
-  if (binding) return Abscissa::bindingEnergy;
-  if (!kinetic) return Abscissa::other;
-  // The spectra of SES are photoelectron spectra.
-  fromKinetic = std::isfinite(r.excitation) && r.excitation > 0.0;
-  return fromKinetic ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
 }
 
 // The variable of the region's second dimension in the file, added where
@@ -241,7 +172,7 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
     return false;
   }
   bool fromKinetic = false;
-  const Abscissa abscissa = axisOf(r, fromKinetic);
+  const Abscissa abscissa = scientaAxis(r, fromKinetic);
   auto energyOf = [&](double x) { return narrow(fromKinetic ? energyDifference(r.excitation, x) : x); };
   const std::size_t variable = variableOf(r, file);
   const std::size_t first = file.spectra.size();
@@ -264,7 +195,7 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
       for (std::size_t c = 0; c < columns; ++c) {
         Spectrum& s = file.spectra.emplace_back();
         s.name = r.name;
-        s.description = descriptionOf(r);
+        s.description = scientaDescription(r);
         s.year = year;
         s.month = month;
         s.day = day;
@@ -382,7 +313,7 @@ SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
           regionEntry(in, r, key, value);
           break;
         case In::regionInfo:
-          regionInfoEntry(in, r, key, value);
+          if (!scientaSetting(r, key, value)) in.broken();
           break;
         case In::afterData:
           // Data lines beyond the blank line that ended them.
@@ -436,6 +367,62 @@ void scientaDate(std::string_view text, std::int64_t& year, std::int64_t& month,
     year = field[2];
   }
   if (yearDigits <= 2) year += 2000;
+}
+
+bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string_view value) {
+  if (key == "Region Name") {
+    if (trim(settings.name).empty()) settings.name = value;
+  } else if (key == "Excitation Energy") {
+    if (trim(value).empty()) return true;
+    return parseReal(trim(value), settings.excitation);
+  } else if (key == "Energy Scale") {
+    settings.energyScale = value;
+  } else if (key == "Sample") {
+    settings.sample = value;
+  } else if (key == "Comments") {
+    settings.comments = value;
+  } else if (key == "Date") {
+    settings.date = value;
+  }
+  return true;
+}
+
+std::string scientaDescription(const ScientaSettings& settings) {
+  std::string_view sample = trim(settings.sample);
+  std::string_view comments = trim(settings.comments);
+  while (!comments.empty() && comments.back() == ';') comments = trim(comments.substr(0, comments.size() - 1));
+  std::string description(sample);
+  if (!description.empty() && !comments.empty()) description += ", ";
+  description += comments;
+  return description;
+}
+
+Abscissa scientaAxis(const ScientaSettings& settings, bool& fromKinetic) {
+  fromKinetic = false;
+  const std::string& name = settings.axisName;
+  bool binding = containsWord(name, "binding");
+  bool kinetic = !binding && containsWord(name, "kinetic");
+  if (!binding && !kinetic && (trim(name).empty() || containsWord(name, "energy"))) {
+    binding = containsWord(settings.energyScale, "binding");
+    kinetic = !binding && containsWord(settings.energyScale, "kinetic");
+  }
+  if (binding) return Abscissa::bindingEnergy;
+  if (!kinetic) return Abscissa::other;
+  // The spectra of SES are photoelectron spectra.
+  fromKinetic = std::isfinite(settings.excitation) && settings.excitation > 0.0;
+  return fromKinetic ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
+}
+
+void scientaLabelAndUnit(std::string_view name, std::string& label, std::string& unit) {
+  name = trim(name);
+  std::size_t open = name.rfind('[');
+  if (!name.ends_with(']') || open == std::string_view::npos) {
+    label = name;
+    unit.clear();
+    return;
+  }
+  label = trim(name.substr(0, open));
+  unit = trim(name.substr(open + 1, name.size() - open - 2));
 }
 
 }  // namespace kanwand

@@ -25,6 +25,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "measurement/line_reader.h"
@@ -57,5 +59,39 @@ SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints = kMaxChannels
 // month). A year of one or two digits is one of 2000 to 2099. Anything else
 // gives 0 for all three.
 void scientaDate(std::string_view text, std::int64_t& year, std::int64_t& month, std::int64_t& day);
+
+// What SES says of a region's spectra besides their values, in the text
+// export as in the note of a wave that it saves for Igor: the name, the name
+// of the energy axis ("Binding Energy [eV]"), and the settings of the
+// acquisition, each as written (blanks and all).
+struct ScientaSettings {
+  std::string name;
+  std::string axisName;
+  double excitation = std::numeric_limits<double>::quiet_NaN();  // not given
+  std::string energyScale;
+  std::string sample;
+  std::string comments;
+  std::string date;
+};
+
+// Takes one "Key=Value" setting of a region's acquisition ("Excitation
+// Energy", "Energy Scale", "Sample", "Comments", "Date"; a "Region Name"
+// where no name is known yet); passes over every other key. False where
+// the value breaks the format: an excitation energy that is no number.
+bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string_view value);
+
+// What the energy axis of the spectra holds: the axis name decides where it
+// names binding or kinetic energy, the energy scale where the name says
+// neither. Kinetic energies become binding energies, excitation energy
+// minus kinetic energy (fromKinetic), where the excitation energy is given.
+Abscissa scientaAxis(const ScientaSettings& settings, bool& fromKinetic);
+
+// The description of the spectra: the sample, and the comment where it says
+// more than the ";" that SES leaves of an empty one.
+std::string scientaDescription(const ScientaSettings& settings);
+
+// "Seq. Iteration[a.u.]" is the label "Seq. Iteration" and the unit "a.u.";
+// a name without a unit in brackets is all label.
+void scientaLabelAndUnit(std::string_view name, std::string& label, std::string& unit);
 
 }  // namespace kanwand
