@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -91,22 +90,48 @@ bool readWholeFile(std::FILE* file, std::string& bytes) {
   return std::ferror(file) == 0;
 }
 
-// Whether the first bytes of the file and its length say that it may be an
-// Igor file. A byte 0x1A ends what `f` shows of a text, so a start cut
-// short by one has to be looked at whole as well.
-bool mayBeIgorFile(LineReader& f, const std::string& name) {
-  std::error_code ec;
-  std::uintmax_t length = std::filesystem::file_size(name, ec);
-  if (ec) length = 0;
-  std::string_view start = f.peek(8);
-  return mayBeIgor(start, length) || start.size() < std::min<std::uintmax_t>(8, length);
-}
+// Reads a file at positions from its start on, forward, reading over
+// short stretches rather than seeking.
+class FileAt {
+ public:
+  explicit FileAt(std::FILE* file) : file_(file) {}
 
-// The whole file, as readWholeFile reads it, leaving the file where `f`
-// reads on.
-bool readWholeFileBeside(std::FILE* file, std::string& bytes) {
-  long position = std::ftell(file);
-  return position >= 0 && readWholeFile(file, bytes) && std::fseek(file, position, SEEK_SET) == 0;
+  bool operator()(std::uint64_t at, char* into, std::size_t size) {
+    if (at < position_) {
+      if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
+      position_ = 0;
+    }
+    char over[4096];
+    while (at - position_ > sizeof over * 16) {
+      // A record holds at most 2^31 bytes, so one step fits a long.
+      const long step = static_cast<long>(std::min<std::uint64_t>(at - position_, 1 << 30));
+      if (std::fseek(file_, step, SEEK_CUR) != 0) return false;
+      position_ += static_cast<std::uint64_t>(step);
+    }
+    while (position_ < at) {
+      const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(at - position_, sizeof over));
+      if (std::fread(over, 1, part, file_) != part) return false;
+      position_ += part;
+    }
+    if (std::fread(into, 1, size, file_) != size) return false;
+    position_ += size;
+    return true;
+  }
+
+ private:
+  std::FILE* file_;
+  std::uint64_t position_ = 0;
+};
+
+// Whether the file, not yet read by anything, may be an Igor file; leaves
+// it at its start.
+bool mayBeIgorFile(std::FILE* file, const std::string& name, bool& readFailed) {
+  std::error_code ec;
+  const std::uintmax_t length = std::filesystem::file_size(name, ec);
+  if (ec) return false;
+  const bool igor = mayBeIgor(FileAt(file), length);
+  readFailed = std::fseek(file, 0, SEEK_SET) != 0;
+  return igor && !readFailed;
 }
 
 // Reads the file as one of the formats of several spectra where its content
@@ -115,15 +140,16 @@ bool readWholeFileBeside(std::FILE* file, std::string& bytes) {
 // than `f`.
 bool readSpectra(LineReader& f, std::FILE* file, const std::string& name, SpectrumFile& spectra,
                  bool& readFailed) {
-  if (mayBeIgorFile(f, name)) {
+  if (mayBeIgorFile(file, name, readFailed)) {
     std::string bytes;
-    readFailed = !readWholeFileBeside(file, bytes);
-    if (readFailed) return true;
-    if (looksLikeIgor(bytes)) {
+    readFailed = !readWholeFile(file, bytes) || std::fseek(file, 0, SEEK_SET) != 0;
+    if (!readFailed && looksLikeIgor(bytes)) {
       spectra = readIgor(bytes);
       return true;
     }
   }
+  // The file could not be looked at whole.
+  if (readFailed) return true;
   if (looksLikeVamas(f)) {
     spectra = readVamas(f);
     return true;

@@ -432,15 +432,34 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
 
 }  // namespace
 
-bool mayBeIgor(std::string_view start, std::uint64_t length) {
+bool mayBeIgor(const ReadAt& read, std::uint64_t length) {
+  char header[kRecordHeader];
   bool big = false;
-  if (waveVersion(start, big) != 0) return true;
-  if (start.size() < kRecordHeader || length < kRecordHeader) return false;
+  if (length < 2 || !read(0, header, 2)) return false;
+  if (waveVersion(std::string_view(header, 2), big) != 0) return true;
   for (bool order : {true, false}) {
-    const std::int32_t size = Fields(start, order).i32(4);
-    if (size >= 0 && static_cast<std::uint64_t>(size) <= length - kRecordHeader) return true;
+    bool waves = false;
+    std::uint64_t at = 0;
+    while (length - at >= kRecordHeader && read(at, header, kRecordHeader)) {
+      const Fields f(std::string_view(header, kRecordHeader), order);
+      const std::int32_t size = f.i32(4);
+      if (size < 0 || static_cast<std::uint64_t>(size) > length - at - kRecordHeader) break;
+      waves = waves || (f.u16(0) & kRecordType) == kWaveRecord;
+      at += kRecordHeader + static_cast<std::uint64_t>(size);
+    }
+    if (at == length && waves) return true;
   }
   return false;
+}
+
+bool mayBeIgor(std::string_view bytes) {
+  return mayBeIgor(
+      [bytes](std::uint64_t at, char* into, std::size_t size) {
+        if (at > bytes.size() || size > bytes.size() - at) return false;
+        bytes.copy(into, size, static_cast<std::size_t>(at));
+        return true;
+      },
+      bytes.size());
 }
 
 bool looksLikeIgor(std::string_view bytes) {

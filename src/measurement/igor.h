@@ -30,7 +30,9 @@
 // [eV]"): both are read as the text export reads them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "measurement/measurement.h"
@@ -38,12 +40,18 @@
 
 namespace kanwand {
 
-// Whether a file may be an Igor file and needs to be read whole to tell:
-// `start` is its first eight bytes (fewer where the file is shorter),
-// `length` its length. True where its first two bytes read as 2, 3 or 5 in
-// either byte order, or where its first eight bytes, as the header of a
-// record of a packed experiment, give a record that ends within the file.
-bool mayBeIgor(std::string_view start, std::uint64_t length);
+// Reads `size` bytes at position `at` of a file into `into`; false where
+// the file does not give them.
+using ReadAt = std::function<bool(std::uint64_t at, char* into, std::size_t size)>;
+
+// Whether a file of `length` bytes may be an Igor file and needs to be
+// read whole to tell, from no more than its first two bytes and the headers
+// of its records: its first two bytes read as 2, 3 or 5 in either byte
+// order, or records fill it exactly in one byte order, at least one of them
+// a wave record.
+bool mayBeIgor(const ReadAt& read, std::uint64_t length);
+// The same of a file held in memory.
+bool mayBeIgor(std::string_view bytes);
 
 // Whether the whole file is to be read as an Igor file, in this order: a
 // binary wave (its version and a header sum of 0); else a packed

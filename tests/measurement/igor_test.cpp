@@ -13,7 +13,9 @@
 
 #include "../temp_dir.h"
 #include "kanwand/driver.h"
+#include "kanwand/report.h"
 #include "measurement/line_reader.h"
+#include "measurement/measurement.h"
 #include "measurement/scienta_ses.h"
 
 namespace kanwand {
@@ -153,13 +155,13 @@ TEST(LooksLikeIgor, ContentDecides) {
     EXPECT_EQ(looksLikeIgor(c.bytes), c.igor);
     // What the whole file shows to be one, its start and length show may be.
     if (c.igor) {
-      EXPECT_TRUE(mayBeIgor(std::string_view(c.bytes).substr(0, 8), c.bytes.size()));
+      EXPECT_TRUE(mayBeIgor(c.bytes));
     }
   }
-  // The first bytes of a text give no record that ends within it: its
-  // bytes 4 to 7 read as at least 0x09090909 bytes.
-  EXPECT_FALSE(mayBeIgor(vir.substr(0, 8), vir.size()));
-  EXPECT_FALSE(mayBeIgor(vir.substr(0, 8), 0x09090909));
+  // A text gives no record that ends within it.
+  EXPECT_FALSE(mayBeIgor(vir));
+  // Records that fill the file with a wave record are looked at whole.
+  EXPECT_TRUE(mayBeIgor(packed({{kVariables, "abcd"}, {kWaveRecord, "no wave"}})));
 }
 
 // --- Reading --------------------------------------------------------------------
@@ -584,25 +586,23 @@ TEST(IgorDriver, Refusals) {
   }
 }
 
-// A measurement whose first bytes may start a packed experiment is looked
-// at whole, and then read as before, beyond the first megabyte too.
+// A measurement that records fill, one of them a wave record, is looked at
+// whole, found no Igor file, and read from its start as before.
 TEST(IgorDriver, MeasurementThatMayBeIgorIsReadAsBefore) {
-  std::string counts;
-  for (int i = 0; i < 250000; ++i) counts += "100\r\n";
-  const std::string tail = "1\r\n2\r\n3\r\n4\r\n280\r\n299\r\n7\r\n8\r\n9\r\n10\r\n15.12.2026\r\n\r\n\r\n\r\n\r\nC 1s\r\n\r\n";
-  // Two zero bytes end the first line's number and read as a record of
-  // 0x3030 bytes, which ends within the file.
-  const std::string odd = std::string("250000\0\0\r\n", 10) + counts + tail;
-  ASSERT_TRUE(mayBeIgor(odd.substr(0, 8), odd.size()));
-  ASSERT_FALSE(looksLikeIgor(odd));
+  // Records of 4 and 2 bytes after headers of types 0x350A and 3
+  // (big-endian), which the measurement's lines cut at their zero bytes.
+  const std::string bytes = std::string("5\n1\n\0\0\0\x04" "2\n3\n" "\0\x03\0\0\0\0\0\x02" "4\n", 22);
+  ASSERT_TRUE(mayBeIgor(bytes));
+  ASSERT_FALSE(looksLikeIgor(bytes));
   TempDir dir;
-  writeFile(dir.file("plain.VIR"), "250000\r\n" + counts + tail);
-  writeFile(dir.file("odd.VIR"), odd);
-  Outcome plain = run(dir.file("plain.VIR"));
-  Outcome r = run(dir.file("odd.VIR"));
-  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::string source = dir.file("odd.VIR");
+  writeFile(source, bytes);
+  Outcome r = run(source);
+  LineReader f(bytes);
+  Measurement m = readMeasurement(f);
+  EXPECT_EQ(m.channels, 5);
+  EXPECT_EQ(r.out, formatReport(source, m));
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readFile(dir.file("odd.qti")), readFile(dir.file("plain.qti")));
 }
 
 }  // namespace
