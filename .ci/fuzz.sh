@@ -16,7 +16,7 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names vamas scienta_ses specs_xy phi_multipak)
+targets=(convert names vamas scienta_ses specs_xy phi_multipak igor)
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -62,6 +62,8 @@ for t in "${targets[@]}"; do
     specs_xy) cp tests/measurement/specs_xy/*.xy "$corpus"/ ;;
     phi_multipak) cp tests/measurement/phi_spe/*.spe tests/measurement/phi_spe/*.SPE \
                      tests/measurement/phi_spe/*.pro "$corpus"/ ;;
+    igor) cp tests/measurement/igor/*.ibw tests/measurement/scienta_ibw/*.ibw \
+             tests/measurement/scienta_pxt/*.pxt "$corpus"/ ;;
   esac
 
   log "fuzzing $t for ${seconds} s"

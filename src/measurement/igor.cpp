@@ -369,14 +369,6 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
   if (!refusal.empty()) return Outcome::refused;
   const Fields f(b, w.bigEndian);
   const std::size_t size = valueSize(w.type);
-  const std::size_t values = w.valueBytes / size;
-  // No instrument stores a count that is not a number.
-  for (std::size_t i = 0; i < values; ++i) {
-    if (!std::isfinite(valueAt(f, w.valuesAt + i * size, w.type))) {
-      refusal = "ung\xFC" "ltiger Wert";
-      return Outcome::refused;
-    }
-  }
 
   ScientaSettings settings;
   if (!readNote(w.note, settings)) return Outcome::broken;
@@ -392,6 +384,17 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
     const double x = regularAxisAt(w.start[0], w.step[0], i);
     return narrow(fromKinetic ? energyDifference(settings.excitation, x) : x);
   };
+  // No instrument stores a count or an energy that is no number (Igor's
+  // mark of a missing value) or beyond the range of the table's floats.
+  // The energies lie on a line between the first and the last.
+  bool finite = w.dims[0] == 0 || (std::isfinite(energyAt(0)) && std::isfinite(energyAt(w.dims[0] - 1)));
+  for (std::size_t i = 0; finite && i < w.valueBytes / size; ++i) {
+    finite = std::isfinite(narrow(valueAt(f, w.valuesAt + i * size, w.type)));
+  }
+  if (!finite) {
+    refusal = "ung\xFC" "ltiger Wert";
+    return Outcome::refused;
+  }
 
   const std::int64_t rows = w.dims[0];
   const std::int64_t columns = w.dimensions == 2 ? w.dims[1] : 1;

@@ -410,26 +410,31 @@ TEST(ReadIgor, WavesRefused) {
     int type;
     std::int32_t dims[4];
     double value;
+    double step;
     const char* refusal;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"text", 0, {5}, 1, "Textwelle"},
-      {"complex floats", 3, {5}, 1, "komplexe Welle"},
-      {"complex integers", 0x21, {5}, 1, "komplexe Welle"},
-      {"wave references", 0x4000, {5}, 1, "Referenzwelle"},
-      {"data folder references", 0x100, {5}, 1, "Referenzwelle"},
-      {"64-bit integers", 0x80, {5}, 1, "Datentyp 128"},
-      {"three dimensions", 2, {5, 1, 1}, 1, "Dimension 3"},
-      {"four dimensions", 2, {1, 1, 1, 5}, 1, "Dimension 3"},
-      {"NaN", 4, {5}, nan, "ung\xFC" "ltiger Wert"},
-      {"infinity", 2, {5}, -inf, "ung\xFC" "ltiger Wert"},
+      {"text", 0, {5}, 1, 1, "Textwelle"},
+      {"complex floats", 3, {5}, 1, 1, "komplexe Welle"},
+      {"complex integers", 0x21, {5}, 1, 1, "komplexe Welle"},
+      {"wave references", 0x4000, {5}, 1, 1, "Referenzwelle"},
+      {"data folder references", 0x100, {5}, 1, 1, "Referenzwelle"},
+      {"64-bit integers", 0x80, {5}, 1, 1, "Datentyp 128"},
+      {"three dimensions", 2, {5, 1, 1}, 1, 1, "Dimension 3"},
+      {"four dimensions", 2, {1, 1, 1, 5}, 1, 1, "Dimension 3"},
+      {"NaN", 4, {5}, nan, 1, "ung\xFC" "ltiger Wert"},
+      {"infinity", 2, {5}, -inf, 1, "ung\xFC" "ltiger Wert"},
+      {"beyond the floats", 4, {5}, 1e300, 1, "ung\xFC" "ltiger Wert"},
+      {"energy step NaN", 2, {5}, 1, nan, "ung\xFC" "ltiger Wert"},
+      {"energies beyond the floats", 2, {5}, 1, 1e300, "ung\xFC" "ltiger Wert"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Wave5 w;
     w.type = c.type;
+    w.step = c.step;
     std::copy(std::begin(c.dims), std::end(c.dims), w.dims);
     w.values[2] = c.value;
     SpectrumFile file = readIgor(w.bytes());
@@ -554,6 +559,7 @@ TEST(IgorDriver, ConvertsSesWave) {
   EXPECT_EQ(r.out, rule + "\nIn der Datei " + source + " sind folgende Messdaten enthalten:\n" +
                        "               Ag3d\n" + "               Ag\n" +
                        "Es wurden 361 Kan\xE4" "le gemessen zwischen 382 eV und 364 eV.\n" +
+                       "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt 85.8733.\n" +
                        "Messung erfolgte am 08.03.2023\n" + rule + "\n");
   EXPECT_EQ(dir.listing(), "Ag_0001.ibw\nAg_0001.qti\n");
   std::string project = readFile(dir.file("Ag_0001.qti"));
