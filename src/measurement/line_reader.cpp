@@ -97,6 +97,7 @@ LineReader::LineEnd LineReader::takeLine(std::size_t maxLine, std::string_view& 
     size = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
   }
   line = {start, size};
+  lineEnded_ = end == LineEnd::lf;
   return end;
 }
 

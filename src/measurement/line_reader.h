@@ -51,6 +51,10 @@ class LineReader {
   enum class LongLine { line, ended, tooLong };
   LongLine readLongLine(std::string_view& line, std::size_t maxLine);
 
+  // Whether the last line taken ended with a line end, not with the end of
+  // the input (where it may have been cut anywhere).
+  bool lineEnded() const { return lineEnded_; }
+
   // Up to `size` bytes from the current position on, without taking them
   // (fewer where the input ends first); `size` must stay below a megabyte.
   std::string_view peek(std::size_t size);
@@ -88,6 +92,7 @@ class LineReader {
   std::size_t len_ = 0;
   bool inputEnded_ = false;
   bool readError_ = false;
+  bool lineEnded_ = false;
   State state_ = State::reading;
 };
 
@@ -108,6 +113,8 @@ class NumberedLines {
 
   // The number of the last line taken; 0 before the first.
   std::int64_t line() const { return line_; }
+  // LineReader::lineEnded.
+  bool lineEnded() const { return f_.lineEnded(); }
 
  private:
   LineReader& f_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ constexpr std::string_view kEndLine = "EOFH";
 // are read.
 constexpr std::uint64_t kMinDataHeader = 16;
 constexpr std::uint64_t kMinTraceHeader = 96;
+// Real files leave 0 or 4 bytes after their last trace; a file with more
+// has gained bytes (a transfer in text mode turns every LF into CR LF).
+constexpr std::uint64_t kMaxTrailingBytes = 4;
 
 // --- Little-endian fields of the binary part, whatever the host --------------
 
@@ -104,6 +108,8 @@ struct Header {
   std::int64_t declaredRegions = -1;
   std::int64_t declaredRegionsLine = 0;
   std::vector<Region> regions;
+  // The place in `regions` of each region number.
+  std::unordered_map<std::int64_t, std::size_t> regionOf;
   // Where the binary part starts.
   std::size_t binaryStart = 0;
 };
@@ -177,9 +183,7 @@ bool readHeader(std::string_view bytes, Header& h, Faults& faults) {
     } else if (key == "SpectralRegDef") {
       Region r;
       if (!readRegion(value, r)) return faults.broken(line);
-      for (const Region& other : h.regions) {
-        if (other.number == r.number) return faults.broken(line);
-      }
+      if (!h.regionOf.try_emplace(r.number, h.regions.size()).second) return faults.broken(line);
       h.regions.push_back(std::move(r));
     }
   }
@@ -216,6 +220,20 @@ bool holds(std::uint64_t bytes, std::uint64_t points, std::uint64_t count, std::
   return bytes % perItem == 0 && bytes / perItem == count;
 }
 
+// Whether the traces' data, each from its offset to its end, lie within the
+// binary part as a real file lays them out: none overlapping another, and
+// no more than kMaxTrailingBytes after the last.
+bool fillsBinaryPart(std::vector<std::pair<std::uint64_t, std::uint64_t>>& extents, std::uint64_t dataStart,
+                     std::uint64_t size) {
+  std::sort(extents.begin(), extents.end());
+  std::uint64_t end = dataStart;
+  for (const auto& [offset, last] : extents) {
+    if (offset < end) return false;
+    end = last;
+  }
+  return end <= size && size - end <= kMaxTrailingBytes;
+}
+
 // Reads the trace headers, checks that every trace's data lies within the
 // binary part, and finds each region's data. Gives the trace of sputter
 // times of a depth profile, if any, in `sputter`.
@@ -231,6 +249,8 @@ bool readTraces(std::string_view data, Header& h, Faults& faults, Trace& sputter
   }
   const std::uint64_t entry = traces == 0 ? 0 : headers / traces;
   const std::uint64_t dataStart = dataHeader + headers;
+  // Where each trace's data lies, to see that they fill the binary part.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> extents;
 
   for (std::uint64_t t = 0; t < traces; ++t) {
     const std::size_t at = static_cast<std::size_t>(dataHeader + t * entry);
@@ -247,6 +267,7 @@ bool readTraces(std::string_view data, Header& h, Faults& faults, Trace& sputter
     tr.offset = u32At(data, at + 0x50);
     // No trace's data may lie in the headers or past the end of the file.
     if (tr.offset < dataStart || tr.offset > size || tr.bytes > size - tr.offset) return faults.broken(0);
+    if (tr.bytes > 0) extents.emplace_back(tr.offset, tr.offset + tr.bytes);
 
     if (tr.region == 0) {
       bool sputterTimes = tr.firstAxis == "cyc" && tr.secondAxis == "reg" && tr.unit == "s" && tr.valueSize != 0 &&
@@ -254,14 +275,15 @@ bool readTraces(std::string_view data, Header& h, Faults& faults, Trace& sputter
       if (sputterTimes && sputter.valueSize == 0) sputter = std::move(tr);
       continue;
     }
-    auto r = std::find_if(h.regions.begin(), h.regions.end(),
-                          [&](const Region& region) { return static_cast<std::uint64_t>(region.number) == tr.region; });
+    auto found = h.regionOf.find(static_cast<std::int64_t>(tr.region));
     // A trace of a region that the header does not define, or a second one.
-    if (r == h.regions.end() || r->traced) return faults.broken(0);
+    if (found == h.regionOf.end() || h.regions[found->second].traced) return faults.broken(0);
+    Region* r = &h.regions[found->second];
     if (tr.valueSize == 0) return faults.unsupported("Datentyp " + tr.type);
+    // A region that the header defines holds one spectrum at least.
+    if (tr.count == 0) return faults.broken(0);
     const bool cycles = tr.secondAxis == "cyc";
     if (!cycles && tr.count != 1) {
-      if (tr.count == 0) return faults.broken(0);
       if (tr.secondAxis == "sar") return faults.unsupported(std::to_string(tr.count) + " Messfl\xE4" "chen");
       return faults.unsupported("Achse " + tr.secondAxis + " mit " + std::to_string(tr.count) + " Werten");
     }
@@ -277,7 +299,7 @@ bool readTraces(std::string_view data, Header& h, Faults& faults, Trace& sputter
   for (const Region& r : h.regions) {
     if (!r.traced) return faults.broken(0);
   }
-  return true;
+  return fillsBinaryPart(extents, dataStart, size) || faults.broken(0);
 }
 
 // The sputter time of the region at `index` (in the order of the header)
@@ -319,13 +341,15 @@ SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
   const std::int64_t* date = h.acquisitionDateGiven ? h.acquisitionDate : h.fileDate;
   const bool dated = h.acquisitionDateGiven || h.fileDateGiven;
 
-  std::int64_t cycles = 0;
-  for (const Region& r : h.regions) cycles = std::max(cycles, r.cycles);
-  // As acquired: every region of a cycle before the next cycle.
-  for (std::int64_t cycle = 0; cycle < cycles; ++cycle) {
-    for (std::size_t k = 0; k < h.regions.size(); ++k) {
+  // As acquired: every region of a cycle before the next cycle. The regions
+  // still to give a spectrum are kept apart, so that a region of many cycles
+  // beside many of one takes no time over the others.
+  std::vector<std::size_t> acquiring(h.regions.size());
+  for (std::size_t k = 0; k < acquiring.size(); ++k) acquiring[k] = k;
+  for (std::int64_t cycle = 0; !acquiring.empty(); ++cycle) {
+    std::erase_if(acquiring, [&](std::size_t k) { return cycle >= h.regions[k].cycles; });
+    for (std::size_t k : acquiring) {
       const Region& r = h.regions[k];
-      if (cycle >= r.cycles) continue;
       Spectrum& s = file.spectra.emplace_back();
       s.name = r.name;
       s.description = description;

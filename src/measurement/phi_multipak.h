@@ -48,9 +48,11 @@ bool looksLikePhi(LineReader& f);
 // per second); the energies come from the region's definition line and are
 // binding energies, from the high-binding-energy end. Values are kept only
 // while the points of all spectra stay within maxPoints. A file whose
-// offsets or sizes do not fit its length, or whose header breaks the
-// format, is refused; a header line at fault is named by its number (from
-// 1), a fault of the binary part by line 0.
+// offsets or sizes do not fit its length, whose traces overlap or leave more
+// than 4 bytes after the last of them (as real files never do, and a
+// transfer in text mode does), whose region holds no spectrum, or whose
+// header breaks the format, is refused; a header line at fault is named by
+// its number (from 1), a fault of the binary part by line 0.
 SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints = kMaxChannels);
 
 }  // namespace kanwand

@@ -56,6 +56,8 @@ class Lines {
   const ReadError& error() const { return error_; }
   // The number of the last line taken, counted from 1.
   std::int64_t line() const { return lines_.line(); }
+  // Whether it ended with a line end, not with the end of the input.
+  bool lineEnded() const { return lines_.lineEnded(); }
 
   // The next line, or false where the input ends (or the line is too long,
   // which breaks the file).
@@ -184,7 +186,9 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
   while ((more = in.next(line))) {
     std::string_view text = trim(line);
     if (text.empty() || text.front() == '[') break;
-    if (!parseNumbers(text, numbers) || numbers.size() != columns + 1 || ++rows > r.points) {
+    // Every export ends with an empty line: a data line without a line end
+    // was cut, maybe inside its last number.
+    if (!parseNumbers(text, numbers) || numbers.size() != columns + 1 || ++rows > r.points || !in.lineEnded()) {
       in.broken();
       return false;
     }

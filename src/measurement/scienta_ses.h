@@ -50,7 +50,9 @@ bool looksLikeScientaSes(LineReader& f);
 // values actually read, never with a size the file declares. A file whose
 // data lines are not as many as its "Dimension 1 size", whose lines do not
 // hold one count per value of its second dimension, or that holds fewer
-// regions than its "Number of Regions", is broken.
+// regions than its "Number of Regions", is broken; so is one whose last
+// data line has no line end, since SES ends every export with an empty line
+// and a line cut there may have lost digits of its last number.
 SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 
 // The date of a "Date=" value, as SES writes it in the locale of its

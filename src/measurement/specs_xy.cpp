@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -123,7 +124,13 @@ struct Region {
   std::string scanMode;
   double excitation = std::numeric_limits<double>::quiet_NaN();
   Axis axis = Axis::unknown;
+  // The points of each block as "Values/Curve" announces them; 0 where the
+  // region does not.
+  std::int64_t announcedPoints = 0;
   std::vector<Pending> spectra;
+  // The place in `spectra` of each cycle and curve, so that finding a
+  // block's spectrum takes no longer in a region of many cycles.
+  std::map<std::pair<std::int64_t, std::int64_t>, std::size_t> spectrumOf;
 };
 
 class Reader {
@@ -242,6 +249,8 @@ class Reader {
       region_.scanMode = value;
     } else if (key == "Excitation Energy") {
       if (!value.empty() && !parseReal(value, region_.excitation)) broken();
+    } else if (key == "Values/Curve") {
+      if (!parseInteger(value, region_.announcedPoints) || region_.announcedPoints < 0) broken();
     } else if (key == "Cycle") {
       cycleLine(value);
     } else if (key == "ColumnLabels") {
@@ -276,21 +285,21 @@ class Reader {
 
   // No block is open here, so that the spectra may grow.
   void startBlock(std::int64_t cycle, std::int64_t curve) {
-    for (Pending& p : region_.spectra) {
-      if (p.cycle == cycle && p.curve == curve) block_ = &p;
-    }
-    if (block_ == nullptr) {
-      // A spectrum not seen before: its place in the file is here.
-      Pending& p = region_.spectra.emplace_back();
-      p.index = file_.spectra.size();
-      p.cycle = cycle;
-      p.curve = curve;
-      p.countsUnit = perSecond_ ? "counts/s" : "counts";
-      file_.spectra.emplace_back();
-      block_ = &p;
-    }
+    auto [at, added] = region_.spectrumOf.try_emplace({cycle, curve}, region_.spectra.size());
+    // A spectrum not seen before: its place in the file is here.
+    if (added) addSpectrum(cycle, curve);
+    block_ = &region_.spectra[at->second];
     blockPoints_ = 0;
     ++block_->scans;
+  }
+
+  void addSpectrum(std::int64_t cycle, std::int64_t curve) {
+    Pending& p = region_.spectra.emplace_back();
+    p.index = file_.spectra.size();
+    p.cycle = cycle;
+    p.curve = curve;
+    p.countsUnit = perSecond_ ? "counts/s" : "counts";
+    file_.spectra.emplace_back();
   }
 
   // "energy counts/s transmission": the first scan's say what the columns
@@ -344,10 +353,12 @@ class Reader {
     }
   }
 
-  // The block ends at the current line.
+  // The block ends at the current line. A block of fewer points than its
+  // region announces was cut short; one of more is not (a snapshot region of
+  // SpecsLab2 announces 8 and holds 800 lines).
   void endBlock() {
     if (block_ == nullptr) return;
-    if (blockPoints_ == 0 || blockPoints_ != block_->points) broken();
+    if (blockPoints_ == 0 || blockPoints_ != block_->points || blockPoints_ < region_.announcedPoints) broken();
     block_ = nullptr;
     blockPoints_ = 0;
   }
@@ -355,6 +366,9 @@ class Reader {
   void endRegion() {
     endBlock();
     if (!ok() || !inRegion_) return;
+    // A region that holds no data stays a spectrum, of no points, so that
+    // the report names it and the file is refused as one of too few.
+    if (region_.spectra.empty()) addSpectrum(cycle_, 0);
     for (Pending& p : region_.spectra) makeSpectrum(p);
     region_ = Region();
     inRegion_ = false;

@@ -17,9 +17,12 @@
 // acquisition software combines them: their mean for counts per second,
 // their sum for counts; every scan must have the points of the first, at the
 // same energies. The counts are the second column of a data line; further
-// columns (transmission, scaling, external channels) are not read. The
-// sizes that the headers announce ("Values/Curve", "Number of Scans") are
-// not what decides: the data lines are.
+// columns (transmission, scaling, external channels) are not read. A block
+// of fewer data lines than its region's "Values/Curve" was cut short and
+// breaks the file; more lines are the region's own (a SpecsLab2 snapshot
+// region announces 8 values and holds 800 lines per block), and "Number of
+// Scans" is not what decides: the data lines are. A region that holds no
+// data is a spectrum of no points, never left out.
 #pragma once
 
 #include <cstddef>

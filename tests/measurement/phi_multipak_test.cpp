@@ -8,10 +8,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../temp_dir.h"
 #include "kanwand/driver.h"
+#include "kanwand/report.h"
 #include "measurement/line_reader.h"
 
 namespace kanwand {
@@ -326,6 +328,79 @@ TEST(ReadPhi, BrokenFiles) {
   SpectrumFile same = readPhi(lf);
   ASSERT_EQ(same.error.kind, ReadError::Kind::none) << same.error.line;
   EXPECT_EQ(same.spectra[0].counts, readPhi(spe).spectra[0].counts);
+}
+
+std::uint32_t u32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// How the traces' data lie in the binary part: real files leave 0 or 4
+// bytes between traces and after the last; anything else has been altered.
+TEST(ReadPhi, TracesFillTheBinaryPart) {
+  const std::string pro = realFile("versaprobe4_SnO2_profile.pro");
+  const std::size_t bin = binaryStart(pro);
+  const std::size_t traces = u32(pro, bin + 4);
+  ASSERT_EQ(traces, 6u);
+  auto offsetAt = [&](std::size_t t) { return bin + 16 + t * 96 + 0x50; };
+  const std::uint32_t second = u32(pro, offsetAt(1));
+
+  // 4 bytes after the first trace's data: every later offset 4 further on.
+  std::string spaced = pro;
+  spaced.insert(bin + second, 4, '\0');
+  for (std::size_t t = 1; t < traces; ++t) putU32(spaced, offsetAt(t), u32(pro, offsetAt(t)) + 4);
+  // A region of no cycles and no bytes: the last region's trace.
+  std::string noCycles = pro;
+  putU32(noCycles, bin + 16 + 3 * 96 + 0x18, 0);
+  putU32(noCycles, bin + 16 + 3 * 96 + 0x4C, 0);
+  std::string overlapping = pro;
+  putU32(overlapping, offsetAt(1), second - 4);
+
+  struct Case {
+    std::string what;
+    std::string bytes;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"4 bytes between traces", spaced, true},
+      {"4 bytes after the last trace", pro + std::string(4, '\0'), true},
+      {"5 bytes after the last trace", pro + std::string(5, '\0'), false},
+      {"traces overlapping", overlapping, false},
+      {"a region of no cycles", noCycles, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpectrumFile file = readPhi(c.bytes);
+    if (c.whole) {
+      EXPECT_EQ(file.error.kind, ReadError::Kind::none);
+    } else {
+      EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+      EXPECT_EQ(file.error.line, 0);
+      EXPECT_EQ(formatError("x.pro", file.format, file.error), "Die Datei x.pro ist keine lesbare PHI-MultiPak-Datei.");
+    }
+  }
+  SpectrumFile whole = readPhi(pro);
+  SpectrumFile moved = readPhi(spaced);
+  ASSERT_EQ(moved.spectra.size(), whole.spectra.size());
+  for (std::size_t i = 0; i < whole.spectra.size(); ++i) EXPECT_EQ(moved.spectra[i].counts, whole.spectra[i].counts);
+}
+
+// A trace whose data run past the end of the file is refused by its
+// offset, not by what lies beyond: here the memory after the end holds
+// numbers that would read as counts.
+TEST(ReadPhi, TraceMustLieInsideTheFile) {
+  std::string spe = realFile("versaprobe4_SnO2.spe");
+  const std::size_t trace = binaryStart(spe) + 16;
+  const std::size_t size = spe.size();
+  for (std::size_t shift : {4u, 8u, 7004u}) {
+    SCOPED_TRACE(shift);
+    std::string bytes = spe + spe.substr(size - shift);
+    putU32(bytes, trace + 0x50, u32(spe, trace + 0x50) + static_cast<std::uint32_t>(shift));
+    SpectrumFile file = readPhi(std::string_view(bytes).substr(0, size));
+    EXPECT_EQ(formatError("SnO2.spe", file.format, file.error), "Die Datei SnO2.spe ist keine lesbare PHI-MultiPak-Datei.");
+    EXPECT_TRUE(file.spectra.empty());
+  }
 }
 
 // The tool on copies of the real files.

@@ -312,6 +312,10 @@ TEST(ReadScientaSes, BrokenFiles) {
       {"cut short in the data", good.substr(0, good.find(" 2.5E")), 22},
       {"cut short before the data", good.substr(0, good.find("[Data 1]")), 18},
       {"cut short in its last data line", good.substr(0, good.find("  50")), 23},
+      // Every export ends with an empty line: the last number of a line
+      // without its line end may have lost digits.
+      {"cut inside the last number", good.substr(0, good.find("  50") + 3), 23},
+      {"the last data line without its line end", good.substr(0, good.find("  50") + 4), 23},
       {"more points declared than given", smallFile("Binding Energy [eV]", "", kRows, 6), 24},
       {"more points declared, the next region follows",
        smallFile("Binding Energy [eV]", "", kRows, 6) + "[Region 2]\r\n", 24},
@@ -369,12 +373,13 @@ TEST(ReadScientaSes, BrokenFiles) {
 }
 
 TEST(ReadScientaSes, Layout) {
-  // LF line ends, a byte-order mark, no line end at the end, other sections
-  // passed over, lines without "=" in the region's sections ignored.
+  // LF line ends, a byte-order mark, no empty line at the end, other
+  // sections passed over, lines without "=" in the region's sections
+  // ignored.
   std::string bytes = "\xEF\xBB\xBF[Info]\nNumber of Regions=1\n[User Interface Information]\nx y\n"
                       "[Region 1]\nRegion Name=Fe 2p\nDimension 1 name=Binding Energy [eV]\n"
                       "Dimension 1 size=5\nnoise\n[Info 1]\n[Data 1]\n"
-                      "\t5\t1\n4 2\n3 3\n2 4\n1 5";
+                      "\t5\t1\n4 2\n3 3\n2 4\n1 5\n";
   SpectrumFile file = read(bytes);
   ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
   ASSERT_EQ(file.spectra.size(), 1u);

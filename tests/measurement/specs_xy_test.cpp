@@ -145,9 +145,9 @@ TEST(ReadSpecsXy, ScansCombined) {
     SCOPED_TRACE(rate);
     const bool perSecond = std::string(rate) == "Counts per Second";
     const std::string labels = perSecond ? "energy counts/s" : "energy counts";
-    // "Number of Scans" and "Values/Curve" announce what does not follow.
+    // "Number of Scans" announces what does not follow.
     SpectrumFile file = read(prodigyHead("Binding Energy", rate) + "# Group: g\n\n" +
-                             prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "9999") + prodigyCycle(0, 7) +
+                             prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "5") + prodigyCycle(0, 7) +
                              prodigyScan(0, 0, kFiveRows, labels) + prodigyScan(0, 1, second, labels) +
                              prodigyScan(0, 2, third, labels));
     ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
@@ -179,6 +179,42 @@ TEST(ReadSpecsXy, GroupsAndCyclesName) {
   EXPECT_EQ(file.spectra[3].description, "Probe B");
   EXPECT_EQ(spectrumNames(file), (std::vector<std::string>{"C1s (Gruppe 1, Zyklus 0)", "C1s (Gruppe 1, Zyklus 1)",
                                                            "O1s (Gruppe 1, Zyklus 0)", "C1s (Gruppe 2, Zyklus 0)"}));
+}
+
+// The curves of a cycle are spectra of their own, not points of one.
+TEST(ReadSpecsXy, CurvesAreSpectraOfTheirOwn) {
+  const std::vector<std::string> other = {"300  1", "299  2", "298  3", "297  4", "296  5"};
+  std::string curve1 = prodigyScan(0, 0, other);
+  curve1.replace(curve1.find("Curve: 0"), 8, "Curve: 1");
+  SpectrumFile file = read(prodigyHead() + prodigyRegion("C1s") + prodigyCycle(0, 1) + prodigyScan(0, 0, kFiveRows) +
+                           curve1);
+  ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+  ASSERT_EQ(file.spectra.size(), 2u);
+  EXPECT_EQ(file.spectra[0].counts, (std::vector<float>{10, 20, 30, 40, 50}));
+  EXPECT_EQ(file.spectra[1].counts, (std::vector<float>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(file.spectra[1].points, 5);
+  EXPECT_EQ(file.totalPoints, 10);
+  EXPECT_EQ(spectrumNames(file), (std::vector<std::string>{"C1s (Kurve 0)", "C1s (Kurve 1)"}));
+}
+
+// A region named in the file but without data is a spectrum of no points:
+// the report names it and the file is refused for too few, never converted
+// without it. So is the last region of a file, where nothing follows it.
+TEST(ReadSpecsXy, RegionWithoutDataIsKept) {
+  const std::string head = prodigyHead() + "# Group: g\n\n";
+  const std::string empty = prodigyRegion("O1s");
+  const std::string c1s = prodigyRegion("C1s") + prodigyCycle(0, 1) + prodigyScan(0, 0, kFiveRows);
+  const std::string cases[] = {head + c1s + empty + c1s, head + c1s + empty + prodigyCycle(0, 1) + c1s,
+                               head + c1s + empty};
+  for (const std::string& text : cases) {
+    SpectrumFile file = read(text);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_GE(file.spectra.size(), 2u);
+    EXPECT_EQ(file.spectra[1].name, "O1s");
+    EXPECT_EQ(file.spectra[1].points, 0);
+    EXPECT_TRUE(file.spectra[1].counts.empty());
+    EXPECT_EQ(file.totalPoints, 5 * static_cast<std::int64_t>(file.spectra.size() - 1));
+  }
 }
 
 TEST(ReadSpecsXy, Abscissa) {
@@ -279,6 +315,17 @@ TEST(ReadSpecsXy, BrokenFiles) {
       {"a line too long", head + scan0 + "#" + std::string(kMaxSpecsXyLine, ' ') + "\n", ReadError::Kind::format, 28},
       {"separate channels", head + "# Cycle: 0, Curve: 0, Scan: 0, Channel: 1\n300  1\n",
        ReadError::Kind::unsupported, 17},
+      // "Values/Curve: 5": a block of fewer lines was cut short, where the
+      // next block starts as at the end of the file.
+      {"a block of fewer points than announced", head + prodigyScan(0, 0, {"300  10", "299  20"}) + scan0,
+       ReadError::Kind::format, 24},
+      {"cut after a complete line", head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n",
+       ReadError::Kind::format, 20},
+      {"cut inside the last number", head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n298  3",
+       ReadError::Kind::format, 21},
+      {"an announcement that is no number",
+       prodigyHead() + prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "viele") + scan0,
+       ReadError::Kind::format, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -237,8 +237,11 @@ class Child {
   // the signal exactly where it stopped.
   void interrupt(int signal) {
     ::kill(pid_, signal);
-    ::kill(pid_, SIGCONT);
+    resume();
   }
+
+  // Lets the stopped child go on.
+  void resume() { ::kill(pid_, SIGCONT); }
 
   Outcome finish() {
     Outcome o;
@@ -603,15 +606,20 @@ TEST(Process, InterruptionLeavesNoTemporaryFile) {
       struct stat olderFile{};
       ASSERT_EQ(::stat(dir.file("probe.qti").c_str(), &olderFile), 0);
 
-      // A conversion that ends before it reaches the point (the machine
-      // stalled the test) is tried again.
+      // A conversion that ends before it reaches the point, or that the
+      // machine let run on past it before it stopped (a loaded machine may
+      // stall the test for the whole write), is tried again.
       Outcome r;
       bool stopped = false;
-      for (int attempt = 0; attempt < 3 && !stopped; ++attempt) {
+      for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
         Child child(dir.path(), Invocation({"probe.VIR"}));
         ASSERT_TRUE(child.started());
         const std::string temporary = dir.file("probe.qti." + std::to_string(child.pid()) + "-0.tmp");
-        stopped = child.stopWhen([&] {
+        auto renamed = [&] {
+          struct stat file{};
+          return ::stat(dir.file("probe.qti").c_str(), &file) == 0 && file.st_ino != olderFile.st_ino;
+        };
+        auto reached = [&] {
           struct stat file{};
           switch (place.point) {
             case Point::reported:
@@ -622,10 +630,16 @@ TEST(Process, InterruptionLeavesNoTemporaryFile) {
               return ::stat(temporary.c_str(), &file) == 0 &&
                      static_cast<std::size_t>(file.st_size) >= project.size() / 2;
             case Point::renamed:
-              return ::stat(dir.file("probe.qti").c_str(), &file) == 0 && file.st_ino != olderFile.st_ino;
+              return renamed();
           }
           return false;
-        });
+        };
+        stopped = child.stopWhen(reached);
+        // Stopped, the child is where it is: still at the point, or past it.
+        if (stopped && place.point != Point::renamed && (!reached() || renamed())) {
+          stopped = false;
+          child.resume();
+        }
         if (stopped) child.interrupt(signal);
         r = child.finish();
         if (!stopped) {
