@@ -31,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(file.error.what == "getrennte Kanaldaten");
       break;
     case ReadError::Kind::none:
-      // A spectrum is made of a block's data lines, at least one.
-      for (const Spectrum& s : file.spectra) check(s.points >= 1 && s.variables.size() == file.variables.size());
+      // A spectrum is made of a block's data lines, at least one, or is a
+      // region's that holds none, which the file is refused for.
+      for (const Spectrum& s : file.spectra) {
+        check(s.points >= 0 && s.variables.size() == file.variables.size());
+        if (s.points == 0) check(!channelCountError("fuzz.xy", file).empty());
+      }
       break;
   }
   // Detection and reader agree on the first line (the reader refuses at
