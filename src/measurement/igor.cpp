@@ -20,6 +20,9 @@ constexpr std::size_t kRecordHeader = 8;
 constexpr std::uint16_t kRecordType = 0x7FFF;
 constexpr std::uint16_t kSuperseded = 0x8000;
 constexpr std::uint16_t kWaveRecord = 3;
+// Distinct second dimensions of a file that become variables; real files
+// have one.
+constexpr std::size_t kMaxVariables = 16;
 
 // Wave types besides the numeric ones: text, and references to waves or
 // data folders.
@@ -352,11 +355,14 @@ SpectrumVariable columnVariable(const Wave& w) {
   return v;
 }
 
-// The index of the variable in the file, added where no earlier wave has it.
+// The index of the variable in the file, added where no earlier wave has
+// it; none (npos) beyond kMaxVariables, so that the values of the spectra
+// cannot grow with the square of the waves.
 std::size_t variableIndex(SpectrumFile& file, const SpectrumVariable& v) {
   for (std::size_t i = 0; i < file.variables.size(); ++i) {
     if (file.variables[i].label == v.label && file.variables[i].unit == v.unit) return i;
   }
+  if (file.variables.size() >= kMaxVariables) return std::string::npos;
   file.variables.push_back(v);
   return file.variables.size() - 1;
 }

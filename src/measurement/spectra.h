@@ -1,6 +1,7 @@
 // The spectra of one file of a multi-spectrum format (VAMAS, SPECS XY,
-// Scienta SES text, PHI MultiPak), as every reader of such a format fills
-// them: one record per spectrum, each becoming one table of the project.
+// Scienta SES text, PHI MultiPak, Igor), as every reader of such a format
+// fills them: one record per spectrum, each becoming one table of the
+// project.
 #pragma once
 
 #include <cstdint>

@@ -400,6 +400,21 @@ TEST(ReadIgor, PackedExperimentRecords) {
   SpectrumFile refused = readIgor(packed({{kVariables, "vars"}, {kWaveRecord, cube.bytes()}, {kWaveRecord, text.bytes()}}));
   EXPECT_EQ(refused.error.kind, ReadError::Kind::unsupported);
   EXPECT_EQ(refused.error.what, "Dimension 3");
+  // Waves of distinct second dimensions: variables for the first sixteen.
+  std::vector<std::pair<std::uint16_t, std::string>> many;
+  for (int i = 0; i < 20; ++i) {
+    Wave5 column;
+    column.dims[1] = 1;
+    column.columnLabel = "Axis " + std::to_string(i);
+    many.push_back({kWaveRecord, column.bytes()});
+  }
+  SpectrumFile manyRead = readIgor(packed(many));
+  ASSERT_EQ(manyRead.error.kind, ReadError::Kind::none);
+  EXPECT_EQ(manyRead.spectra.size(), 20u);
+  EXPECT_EQ(manyRead.variables.size(), 16u);
+  EXPECT_EQ(manyRead.spectra[15].variables.size(), 16u);
+  EXPECT_TRUE(manyRead.spectra[19].variables.empty());
+
   SpectrumFile superseded = readIgor(packed({{kWaveRecord | 0x8000, first.bytes()}}));
   EXPECT_EQ(superseded.error.kind, ReadError::Kind::format);
 }
