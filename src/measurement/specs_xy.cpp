@@ -250,7 +250,7 @@ class Reader {
     } else if (key == "Excitation Energy") {
       if (!value.empty() && !parseReal(value, region_.excitation)) broken();
     } else if (key == "Values/Curve") {
-      if (!parseInteger(value, region_.announcedPoints) || region_.announcedPoints < 0) broken();
+      if (!value.empty() && (!parseInteger(value, region_.announcedPoints) || region_.announcedPoints < 0)) broken();
     } else if (key == "Cycle") {
       cycleLine(value);
     } else if (key == "ColumnLabels") {
