@@ -208,7 +208,8 @@ TEST(ReadIgor, WavesThatAreNoSpectrum) {
 // (the export rounds them to 15 digits first), name, description, date.
 TEST(ReadIgor, SesWaveIsItsTextExport) {
   SpectrumFile wave = readIgor(realFile("scienta_ibw/ses_Ag3d.ibw"));
-  LineReader f(realFile("scienta_txt/ses_Ag3d.txt"));
+  const std::string export_ = realFile("scienta_txt/ses_Ag3d.txt");
+  LineReader f(export_);
   SpectrumFile text = readScientaSes(f);
   ASSERT_EQ(wave.error.kind, ReadError::Kind::none) << wave.error.what;
   ASSERT_EQ(text.error.kind, ReadError::Kind::none);
