@@ -239,7 +239,7 @@ void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, 
     fits.push_back(fit);
     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
                        ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
-                                    spectrum.abscissa == Abscissa::bindingEnergy},
+                                    spectrum.abscissa == Abscissa::bindingEnergy, spectrumNameStart(file, i).size()},
                        "Shirley, iterativ"});
   }
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/file_text.h"
 #include "base/numeric.h"
 #include "project/number_text.h"
 
@@ -46,7 +47,10 @@ std::string formatReport(const std::string& sourceName, const SpectrumFile& file
     const Spectrum& s = file.spectra[i];
     std::string date = dateText(s.year, s.month, s.day);
     std::string area = areas ? areaLine(fits[i]) : std::string();
-    r += formatReport(sourceName, {names[i], s.description, s.points, s.firstEnergy, s.lastEnergy, date, area});
+    // The file's texts as the project shows them, in Latin-1.
+    const std::string name = reportText(names[i]);
+    const std::string description = reportText(s.description);
+    r += formatReport(sourceName, {name, description, s.points, s.firstEnergy, s.lastEnergy, date, area});
   }
   return r;
 }

@@ -32,8 +32,8 @@ struct ReportFields {
 std::string formatReport(const std::string& sourceName, const ReportFields& fields);
 std::string formatReport(const std::string& sourceName, const Measurement& m);
 // The reports of all spectra of a file, one after the other, each with its
-// name (spectrumNames) and description; and, where `fits` gives one per
-// spectrum, the area over its background (areaLine).
+// name (spectrumNames) and description as reportText; and, where `fits`
+// gives one per spectrum, the area over its background (areaLine).
 std::string formatReport(const std::string& sourceName, const SpectrumFile& file);
 std::string formatReport(const std::string& sourceName, const SpectrumFile& file, std::span<const ShirleyFit> fits);
 

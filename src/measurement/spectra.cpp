@@ -104,14 +104,17 @@ std::string regionName(const Spectrum& spectrum) {
   return std::string(region);
 }
 
+std::string spectrumNameStart(const SpectrumFile& file, std::size_t index) {
+  std::string name(trimBlanks(file.spectra[index].name));
+  if (name.empty()) name = std::string("Spektrum ").append(std::to_string(index + 1));
+  return name;
+}
+
 std::vector<std::string> spectrumNames(const SpectrumFile& file) {
   const std::size_t n = file.spectra.size();
   std::vector<std::string> bases(n);
   std::vector<std::vector<std::string>> details(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    bases[i] = trimBlanks(file.spectra[i].name);
-    if (bases[i].empty()) bases[i] = std::string("Spektrum ").append(std::to_string(i + 1));
-  }
+  for (std::size_t i = 0; i < n; ++i) bases[i] = spectrumNameStart(file, i);
 
   // A variable with one value in every spectrum tells none of them apart.
   for (std::size_t v = 0; v < file.variables.size(); ++v) {

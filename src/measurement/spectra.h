@@ -126,6 +126,11 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file);
 // `name`, without the blanks around it; blank where neither is given.
 std::string regionName(const Spectrum& spectrum);
 
+// The name of the region that spectrum `index` shows, with which its name
+// (spectrumNames) begins: the spectrum's name without the blanks around
+// it, "Spektrum <number>" where it is blank.
+std::string spectrumNameStart(const SpectrumFile& file, std::size_t index);
+
 // Whether the text contains the word, in any case of ASCII letters
 // ("Kinetic Energy" contains "kinetic").
 bool containsWord(std::string_view text, std::string_view lowerWord);

@@ -109,59 +109,17 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
   return true;
 }
 
-// The length of the UTF-8 sequence at the start of `text` (2 to 4 bytes:
-// no overlong form, no surrogate, nothing above U+10FFFF), or 0.
-std::size_t utf8Sequence(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  auto follows = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-  unsigned lead = byte(0);
-  if (lead >= 0xC2 && lead <= 0xDF) return follows(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (!follows(1) || !follows(2)) return 0;
-    if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F)) return 0;
-    return 3;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (!follows(1) || !follows(2) || !follows(3)) return 0;
-    if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) return 0;
-    return 4;
-  }
-  return 0;
-}
-
 }  // namespace
-
-std::string oneField(std::string_view text) {
-  std::string field;
-  while (!text.empty()) {
-    char c = text.front();
-    std::size_t sequence = utf8Sequence(text);
-    if (sequence > 0) {
-      field.append(text.substr(0, sequence));
-      text.remove_prefix(sequence);
-      continue;
-    }
-    text.remove_prefix(1);
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 0x80) {
-      // A Latin-1 character, as UTF-8.
-      field += static_cast<char>(0xC0 | code >> 6);
-      field += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (c != '\t' && c != '\r' && c != '\n') {
-      field += c;
-    }
-  }
-  return field;
-}
 
 std::vector<std::string> folderNames(std::span<const ProjectTable> tables) {
   std::vector<std::string> names;
   std::set<std::string> taken;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     if (!tables[i].graph) continue;
-    std::string name = oneField(tables[i].graph->label);
+    // Room for a few table names after it on the folder's line.
+    std::string name = oneField(tables[i].graph->label, kMaxFieldBytes / 2);
     const std::string table = std::string("(").append(tableName(i + 1)).append(")");
-    if (name.empty()) name = table;
+    if (name.find_first_not_of(' ') == std::string::npos) name = table;
     while (taken.contains(name)) name += " " + table;
     taken.insert(name);
     names.push_back(std::move(name));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_text.h"
 #include "project/graph_writer.h"
 #include "spectrum/spectrum_table.h"
 
@@ -83,17 +84,11 @@ bool writeProject(ByteSink& out, const SpectrumTable& table, std::string_view wi
 std::string windowLabelLine(std::string_view invocation);
 
 // The names of the folders of the tables that have a graph, in order, one
-// per such table: the graph's label without TAB, CR and LF; where that is
-// empty or taken by an earlier folder, the table's name in brackets follows
+// per such table: the graph's label as oneField (of at most half the usual
+// length); where that is
+// blank or taken by an earlier folder, the table's name in brackets follows
 // it ("C 1s (Tabelle3)"), once more while the name is still taken.
 std::vector<std::string> folderNames(std::span<const ProjectTable> tables);
-
-// A text from a file as one field of one line of the project, which
-// QtiPlot writes and reads in UTF-8: TAB, CR and LF left out, UTF-8
-// sequences kept, every other byte above 0x7F taken as a Latin-1 character
-// ("Intensit\xE4t" becomes "Intensit\xC3\xA4t"), so that texts of either
-// encoding, and the tool's own Latin-1 texts, show alike.
-std::string oneField(std::string_view text);
 
 // The window label line of a table that shows the spectrum `label`, the
 // label written as oneField.

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/file_text.h"
 #include "project_client.h"
 #include "project/project_writer.h"
 #include "spectrum/processing.h"
@@ -48,7 +50,7 @@ TEST(GraphWindow, BindingAndKineticEnergy) {
   ClientProject p = readAsClient(write(tables));
   EXPECT_EQ(p.faults, std::vector<std::string>{});
   EXPECT_EQ(p.declaredWindows, 4);
-  EXPECT_EQ(p.folders, (std::vector<std::string>{"C 1s", "Auger2"}));
+  EXPECT_EQ(p.folders, (std::vector<std::string>{"C 1s", "Auger 2"}));
   EXPECT_EQ(p.currentFolder, "C 1s");
   ASSERT_EQ(p.graphs.size(), 2u);
   ASSERT_EQ(p.tables.size(), 2u);
@@ -62,7 +64,7 @@ TEST(GraphWindow, BindingAndKineticEnergy) {
     const SpectrumTable* data;
   };
   const Expected expected[] = {{"Tabelle1", "C 1s", "Bindungsenergie (eV)", "counts", "1", &be},
-                               {"Tabelle2", "Auger2", "kinetische Energie (eV)", "Intensit\xC3\xA4t (c/s)", "0", &ke}};
+                               {"Tabelle2", "Auger 2", "kinetische Energie (eV)", "Intensit\xC3\xA4t (c/s)", "0", &ke}};
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(expected[i].table);
     const ClientGraph& g = p.graphs[i];
@@ -103,10 +105,8 @@ TEST(GraphWindow, BindingAndKineticEnergy) {
     double legendX = field(g.legend, 1);
     EXPECT_GT(legendX, field(g.scale, 0));
     EXPECT_LT(legendX, field(g.scale, 1));
-    // In the right half of the plot, whichever way the axis runs.
-    double fromLeft = (legendX - field(g.scale, 0)) / (field(g.scale, 1) - field(g.scale, 0));
-    EXPECT_GT(g.scale[7] == "1" ? 1.0 - fromLeft : fromLeft, 0.5);
     EXPECT_EQ(field(g.legend, 2), field(g.scale, 9));
+    EXPECT_EQ(g.title, g.label);
   }
 }
 
@@ -134,6 +134,212 @@ TEST(GraphWindow, FoldersBesideTablesWithoutGraphs) {
   EXPECT_EQ(p.graphs[2].folder, "Mn 2p (Tabelle4)");
   EXPECT_EQ(p.graphs[2].name, "Graph4");
   EXPECT_EQ(p.currentFolder, "Mn 2p");
+}
+
+// Without the joiners that oneField puts into the client's words.
+std::string seen(std::string text) {
+  const std::string joiner = "\xE2\x81\xA0";
+  for (std::size_t at; (at = text.find(joiner)) != std::string::npos;) text.erase(at, joiner.size());
+  return text;
+}
+
+// No text of a file makes the client read a line of the project as another
+// one: every word that SciDAVis' readers look for, in a spectrum's name,
+// its counts label, its abscissa and a legend entry. Each project reads
+// with one layer, its texts as given.
+TEST(GraphWindow, TextsThatTheClientsReadersLookFor) {
+  std::vector<std::string> words(std::begin(kClientLineWords), std::end(kClientLineWords));
+  for (const char* word : {"Background", "Margin", "Border", "grid", "curve", "scale", "<Antialiasing>",
+                           "<spectrogram>", "<AxisFormula ", "<legend>", "<text>", "<line>", "<image>", "geometry",
+                           "header", "ColWidth", "<com>", "ColType", "Comments", "WindowLabel", "<data>", "</data>",
+                           "<table>", "</table>", "<folder>", "</folder>", "<multiLayer>", "</multiLayer>", "<graph>",
+                           "</graph>", "<matrix>", "<note>", "<TableStatistics>", "<SurfacePlot>", "<log>", "</log>"}) {
+    words.push_back(word);
+  }
+  SpectrumTable t = computeSpectrum({5, 9, 30, 8, 4, 3}, {290, 289, 288, 287, 286, 285});
+  for (const std::string& word : words) {
+    SCOPED_TRACE(word);
+    const std::string name = word + " " + word + "x";
+    const ProjectTable tables[] = {{&t, spectrumLabelLine(name), word, ProjectGraph{name, word, word, true}}};
+    ClientProject p = readAsClient(write(tables));
+    EXPECT_EQ(p.faults, std::vector<std::string>{});
+    ASSERT_EQ(p.graphs.size(), 1u);
+    const ClientGraph& g = p.graphs[0];
+    EXPECT_EQ(g.layers, 1u);
+    EXPECT_EQ(g.curves.size(), 4u);
+    EXPECT_EQ(seen(g.label), name);
+    EXPECT_EQ(seen(g.title), name);
+    EXPECT_EQ(seen(p.tables[0].label), name);
+    EXPECT_EQ(seen(p.folders.at(0)), name);
+    ASSERT_EQ(g.axisTitles.size(), 5u);
+    EXPECT_EQ(seen(g.axisTitles[0]), word);
+    EXPECT_EQ(seen(g.axisTitles[1]), word);
+    EXPECT_EQ(g.scale.at(7), "1");
+
+    // A graph of several curves with such legend entries.
+    GraphContent content{"Graph9", name, name, 0, word, word, false, {}};
+    for (const char* column : {"counts", "smooth"}) {
+      content.curves.push_back({std::string("Tabelle1_eV"), std::string("Tabelle1_") + column, t.eV, t.counts,
+                                CurveStyle{}, word + column});
+    }
+    std::string window = graphWindow(content);
+    for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      std::string line = window.substr(at, end - at);
+      if (line.find('\t') == std::string::npos || line.rfind("Graph9", 0) == 0 || line.rfind("geometry", 0) == 0 ||
+          line.rfind("WindowLabel", 0) == 0 || line.rfind("Margins", 0) == 0 || line.rfind("Spacing", 0) == 0 ||
+          line.rfind("LayerCanvasSize", 0) == 0 || line.rfind("Alignement", 0) == 0) {
+        continue;
+      }
+      EXPECT_EQ(line.rfind(testing::clientLineKey(line), 0), 0u) << line;
+    }
+  }
+}
+
+// The pixels of a canvas of the given size that show the point (x, y).
+struct Canvas {
+  double width, height;
+  std::vector<std::string> scale;
+  double px(double x) const {
+    double share = (x - field(scale, 0)) / (field(scale, 1) - field(scale, 0));
+    return (scale[7] == "1" ? 1 - share : share) * width;
+  }
+  double py(double y) const { return (field(scale, 9) - y) / (field(scale, 9) - field(scale, 8)) * height; }
+};
+
+// The legend hides no point and no line of the curves: the box that
+// SciDAVis draws for it (lines of 16 pixels, margins of 5 and 10, a symbol
+// and a space of 45 before the text) lies clear of every point and of the
+// lines between them, on the canvas SciDAVis leaves and on larger ones.
+TEST(GraphWindow, LegendBesideTheData) {
+  struct Case {
+    const char* what;
+    std::vector<float> counts;
+    bool binding;
+  };
+  std::vector<float> rising, falling, middle, flat, edges, zero;
+  for (int i = 0; i < 200; ++i) {
+    float u = static_cast<float>(i) / 199.0f;
+    rising.push_back(100.0f + 5000.0f * u * u);
+    falling.push_back(5100.0f - 5000.0f * u);
+    middle.push_back(100.0f + 9000.0f * std::exp(-50.0f * (u - 0.5f) * (u - 0.5f)));
+    flat.push_back(1000.0f);
+    edges.push_back(i < 10 || i > 189 ? 8000.0f : 50.0f);
+    zero.push_back(i % 2 == 0 ? 0.0f : -3.0f);
+  }
+  const Case cases[] = {{"rising", rising, true},   {"rising", rising, false}, {"falling", falling, true},
+                        {"middle", middle, false}, {"flat", flat, true},      {"edges", edges, true},
+                        {"edges", edges, false},   {"zero", zero, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.binding ? " binding" : " kinetic"));
+    std::vector<float> eV;
+    for (std::size_t i = 0; i < c.counts.size(); ++i) eV.push_back(c.binding ? 700.0f - 0.5f * static_cast<float>(i) : 600.0f + 0.5f * static_cast<float>(i));
+    SpectrumTable t = computeSpectrum(c.counts, eV);
+    const ProjectTable tables[] = {{&t, spectrumLabelLine("O 1s"), "", ProjectGraph{"O 1s", "eV", "counts", c.binding}}};
+    ClientProject p = readAsClient(write(tables));
+    ASSERT_EQ(p.graphs.size(), 1u);
+    const ClientGraph& g = p.graphs[0];
+    EXPECT_EQ(p.faults, std::vector<std::string>{});
+    double textWide = 0;
+    for (const char* entry : {"counts", "smooth", "Shirley", "oU"}) {
+      textWide = std::max(textWide, textWidth(decodeFileText(entry), 10.0 * 96 / 72));
+    }
+    for (auto [width, height] : {std::pair{872.0, 340.0}, std::pair{950.0, 390.0}}) {
+      Canvas canvas{width, height, g.scale};
+      double left = canvas.px(field(g.legend, 1));
+      double top = canvas.py(field(g.legend, 2));
+      double right = left + 20 + 15 + 30 + textWide;
+      double bottom = top + 4 * 16 + 10;
+      EXPECT_GE(left, 0);
+      EXPECT_LE(right, width);
+      EXPECT_NEAR(top, 0, 1e-9);
+      for (const std::vector<float>* column : {&t.counts, &t.smooth, &t.Shirley, &t.oU}) {
+        for (std::size_t i = 0; i + 1 < column->size(); ++i) {
+          // The point and the line to the next one, a pixel at a time.
+          double x0 = canvas.px(t.eV[i]), y0 = canvas.py((*column)[i]);
+          double x1 = canvas.px(t.eV[i + 1]), y1 = canvas.py((*column)[i + 1]);
+          for (double f = 0; f <= 1; f += 0.25) {
+            double x = x0 + f * (x1 - x0), y = y0 + f * (y1 - y0);
+            bool under = x > left - 2 && x < right + 2 && y > top - 2 && y < bottom + 2;
+            ASSERT_FALSE(under) << "point " << i << " at " << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The graph window lies within 1052 x 510 pixels from the workspace's
+// corner; a title wider than the graph keeps its region and shortens what
+// follows, the window label keeps the whole name.
+TEST(GraphWindow, FitsTheWorkspaceAndTitlesFit) {
+  SpectrumTable t = computeSpectrum({5, 9, 30, 8, 4, 3}, {290, 289, 288, 287, 286, 285});
+  const std::string region = "O 1s";
+  const std::string name = region + " (PositionX [mm] 6.4215, PositionY [mm] 19.5681, PositionZ [mm] 3.5, "
+                                    "Etch Time 30 s, Etch Level 2, Tilt 45 \xB0, Rotation 120 \xB0)";
+  const ProjectTable tables[] = {
+      {&t, spectrumLabelLine(name), "", ProjectGraph{name, "eV", "counts", true, region.size()}}};
+  ClientProject p = readAsClient(write(tables));
+  EXPECT_EQ(p.faults, std::vector<std::string>{});
+  const ClientGraph& g = p.graphs.at(0);
+  ASSERT_EQ(g.geometry.size(), 6u);
+  EXPECT_GE(std::stoi(g.geometry[1]), 0);
+  EXPECT_GE(std::stoi(g.geometry[2]), 0);
+  EXPECT_LE(std::stoi(g.geometry[1]) + std::stoi(g.geometry[3]), 1052);
+  EXPECT_LE(std::stoi(g.geometry[2]) + std::stoi(g.geometry[4]), 510);
+
+  EXPECT_EQ(g.label, oneField(name));
+  EXPECT_TRUE(g.title.starts_with("O 1s (PositionX [mm] 6.4215,")) << g.title;
+  EXPECT_TRUE(g.title.ends_with("\xE2\x80\xA6")) << g.title;
+  EXPECT_LT(g.title.size(), g.label.size());
+  EXPECT_LE(textWidth(decodeFileText(g.title), 16), 1032 - 60);
+
+  const std::string shortName = "C 1s (Etch Time 30 s)";
+  EXPECT_EQ(fitTitle(shortName, 4, 500), shortName);
+  // Not all of the rest fits; cut at a word's end or within it, never
+  // leaving a blank or a bracket before the ellipsis.
+  EXPECT_EQ(fitTitle(shortName, 4, textWidth(U"C 1s (Etch T\u2026", 16)), "C 1s (Etch T\xE2\x80\xA6");
+  EXPECT_EQ(fitTitle(shortName, 4, textWidth(U"C 1s (\u2026", 16)), "C 1s\xE2\x80\xA6");
+  // The region fits, with nothing after it, where less fits.
+  EXPECT_EQ(fitTitle(shortName, 4, textWidth(U"C 1s\u2026", 16)), "C 1s\xE2\x80\xA6");
+  // Not even the region fits: as much of it as does.
+  EXPECT_EQ(fitTitle(shortName, 4, textWidth(U"C 1\u2026", 16)), "C 1\xE2\x80\xA6");
+  // Latin-1 and UTF-8 titles measure alike.
+  EXPECT_EQ(fitTitle("\xE4\xE4\xE4\xE4", 0, textWidth(U"\u00E4\u00E4\u2026", 16)), "\xC3\xA4\xC3\xA4\xE2\x80\xA6");
+  EXPECT_EQ(fitTitle("\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", 0, textWidth(U"\u00E4\u00E4\u2026", 16)),
+            "\xC3\xA4\xC3\xA4\xE2\x80\xA6");
+}
+
+// Texts of any length, and a graph of many curves with long legend
+// entries, keep every line within what the client reads whole.
+TEST(GraphWindow, LongTextsAndManyCurves) {
+  SpectrumTable t = computeSpectrum({5, 9, 30, 8, 4, 3}, {290, 289, 288, 287, 286, 285});
+  const std::string longName = "Fe 2p " + std::string(9000, 'x');
+  const std::string longTitle(6000, 'y');
+  const ProjectTable tables[] = {
+      {&t, spectrumLabelLine(longName), longTitle, ProjectGraph{longName, longTitle, longTitle, false, 5}},
+      {&t, spectrumLabelLine(longName), longTitle, ProjectGraph{longName, longTitle, longTitle, false, 5}}};
+  ClientProject p = readAsClient(write(tables));
+  EXPECT_EQ(p.faults, std::vector<std::string>{});
+  ASSERT_EQ(p.graphs.size(), 2u);
+  EXPECT_TRUE(p.graphs[0].label.starts_with("Fe 2p xxx"));
+  EXPECT_TRUE(p.graphs[0].label.ends_with("x\xE2\x80\xA6"));
+  EXPECT_NE(p.folders[0], p.folders[1]);
+
+  GraphContent content{"Graph1", "many", "many", 0, "eV", "counts", false, {}};
+  for (int i = 0; i < 300; ++i) {
+    content.curves.push_back({"Tabelle1_eV", "Tabelle1_counts", t.eV, t.counts, CurveStyle{false, i % 16, false},
+                              "Profil " + std::to_string(i) + " " + std::string(100, 'z')});
+  }
+  std::string window = graphWindow(content);
+  std::size_t legendLines = 0;
+  for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at + 2, testing::kClientLinePiece);
+    if (window.compare(at, 7, "Legend\t") == 0) {
+      ++legendLines;
+      EXPECT_EQ(testing::splitFields(window.substr(at, end - at)).size(), 13u + 300u);
+    }
+  }
+  EXPECT_EQ(legendLines, 1u);
 }
 
 TEST(FitScale, Cases) {

@@ -36,6 +36,8 @@ struct ClientGraph {
   std::vector<ClientCurve> curves;
   std::vector<std::string> scale;   // the 16 fields of the scale line
   std::vector<std::string> legend;  // the fields of the legend line
+  std::string title;
+  std::vector<std::string> geometry;  // the fields of the window's geometry line
 };
 
 struct ClientProject {
@@ -64,6 +66,55 @@ inline std::vector<std::string> splitFields(const std::string& line) {
   return fields;
 }
 
+// The word by which SciDAVis' graph reader (openGraph) takes a line of a
+// layer: the first of its tests, in its order, that the line passes; most
+// look for their word anywhere in the line. Empty where none does.
+inline std::string clientLineKey(const std::string& s) {
+  struct Test {
+    enum { anywhere, start, whole } where;
+    const char* word;
+  };
+  static const Test tests[] = {
+      {Test::anywhere, "ggeometry"},       {Test::start, "Background"},         {Test::start, "Margin"},
+      {Test::start, "Border"},             {Test::anywhere, "EnabledAxes"},     {Test::anywhere, "AxesBaseline"},
+      {Test::anywhere, "EnabledTicks"},    {Test::anywhere, "MajorTicks"},      {Test::anywhere, "MinorTicks"},
+      {Test::anywhere, "TicksLength"},     {Test::anywhere, "EnabledTickLabels"}, {Test::anywhere, "AxesColors"},
+      {Test::anywhere, "AxesNumberColors"}, {Test::start, "grid\t"},          {Test::start, "<Antialiasing>"},
+      {Test::anywhere, "PieCurve"},        {Test::start, "curve\t"},           {Test::anywhere, "FunctionCurve"},
+      {Test::anywhere, "ErrorBars"},       {Test::whole, "<spectrogram>"},      {Test::start, "scale\t"},
+      {Test::anywhere, "PlotTitle"},       {Test::anywhere, "TitleFont"},       {Test::anywhere, "AxesTitles"},
+      {Test::anywhere, "AxesTitleColors"}, {Test::anywhere, "AxesTitleAlignment"}, {Test::anywhere, "ScaleFont"},
+      {Test::anywhere, "AxisFont"},        {Test::anywhere, "AxesFormulas"},    {Test::start, "<AxisFormula "},
+      {Test::anywhere, "LabelsFormat"},    {Test::anywhere, "LabelsRotation"},  {Test::anywhere, "DrawAxesBackbone"},
+      {Test::anywhere, "AxesLineWidth"},   {Test::anywhere, "CanvasFrame"},     {Test::anywhere, "CanvasBackground"},
+      {Test::anywhere, "Legend"},          {Test::start, "<legend>"},           {Test::anywhere, "textMarker"},
+      {Test::start, "<text>"},             {Test::anywhere, "lineMarker"},      {Test::start, "<line>"},
+      {Test::anywhere, "ImageMarker"},     {Test::start, "<image>"},            {Test::anywhere, "AxisType"},
+  };
+  for (const Test& t : tests) {
+    const std::string word = t.word;
+    bool passes = t.where == Test::anywhere ? s.find(word) != std::string::npos
+                  : t.where == Test::start  ? s.rfind(word, 0) == 0
+                                            : s == word;
+    if (passes) return word.back() == '\t' ? word.substr(0, word.size() - 1) : word;
+  }
+  return "";
+}
+
+// The characters of a UTF-8 line as the client counts them (UTF-16 units).
+inline std::size_t clientLength(const std::string& line) {
+  std::size_t units = 0;
+  for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;
+    if (byte >= 0xF0) ++units;
+  }
+  return units;
+}
+
+// SciDAVis reads a project's lines in pieces of 4096 characters.
+inline constexpr std::size_t kClientLinePiece = 4096;
+
 inline ClientProject readAsClient(const std::string& text) {
   ClientProject p;
   std::vector<std::string> lines;
@@ -72,6 +123,9 @@ inline ClientProject readAsClient(const std::string& text) {
     lines.push_back(text.substr(start, end - start));
   }
   if (start != text.size()) p.faults.push_back("text after the last line end");
+  for (const std::string& line : lines) {
+    if (clientLength(line) + 2 > kClientLinePiece) p.faults.push_back("line of " + std::to_string(line.size()) + " bytes");
+  }
   if (lines.size() < 2 || lines[0] != "QtiPlot 0.8.6 project file " || lines[1].rfind("<windows>\t", 0) != 0) {
     p.faults.push_back("no project header");
     return p;
@@ -145,7 +199,8 @@ inline ClientProject readAsClient(const std::string& text) {
       ClientGraph g;
       g.name = splitFields(next())[0];
       g.folder = folder();
-      g.active = splitFields(next()).back() == "active";
+      g.geometry = splitFields(next());
+      g.active = g.geometry.back() == "active";
       std::vector<std::string> label = splitFields(next());
       if (label.size() < 3 || label[0] != "WindowLabel") p.faults.push_back("Invalid WindowLabel line in " + g.name);
       g.label = label.size() > 1 ? label[1] : "";
@@ -165,6 +220,9 @@ inline ClientProject readAsClient(const std::string& text) {
         for (s = next(); s != "</graph>"; s = next()) {
           if (i >= lines.size()) break;
           std::vector<std::string> f = splitFields(s);
+          const std::string key = clientLineKey(s);
+          if (key.empty() || f[0].rfind(key, 0) != 0) p.faults.push_back("line read as " + key + ": " + s);
+          if (f[0] == "PlotTitle") g.title = f.size() > 1 ? f[1] : "";
           if (f[0] == "curve") {
             if (f.size() <= 14) p.faults.push_back("short curve line: " + s);
             g.curves.push_back({f[1], f.size() > 2 ? f[2] : ""});
