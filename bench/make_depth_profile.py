@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Writes a VAMAS depth profile from the blocks of a real NORM file without
+experimental variables: the regions of the chosen blocks measured again at
+every etch step, as PHI writes a profile ("In 3d5 1" ... "C 1s 136"), with
+the experimental variable "Etch Time" in s.
+
+    python3 bench/make_depth_profile.py SOURCE.vms STEPS SECONDS OUT.vms [BLOCK...]
+
+BLOCK numbers (from 1) choose the source's blocks, all of them by default;
+step k (from 0) has an etch time of k * SECONDS. The source's line ends
+are kept.
+"""
+import sys
+
+
+def main():
+    if len(sys.argv) < 5:
+        sys.exit(__doc__)
+    source, steps, seconds, out = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+    data = open(source, "rb").read()
+    eol = b"\r\n" if b"\r\n" in data else b"\n"
+    lines = data.split(eol)
+    first = next(i for i, l in enumerate(lines) if l.startswith(b"VAMAS Surface"))
+    i = first + 5
+    i += 1 + int(lines[i])               # comment lines
+    if lines[i].strip() != b"NORM":
+        sys.exit("only NORM files are supported")
+    regions_line = i + 2
+    variables_line = i + 3
+    if int(lines[variables_line]) != 0 or int(lines[variables_line + 1]) != 0:
+        sys.exit("the source must have no experimental variables and no inclusion list")
+    i = variables_line + 2
+    i += 1 + int(lines[i])               # manually entered items
+    i += 2                               # future experiment and block entries
+    count_line = i
+    sample = lines[count_line + 2]
+    starts = [j - 1 for j in range(count_line + 2, len(lines)) if lines[j] == sample]
+    end = next(j for j in range(len(lines)) if lines[j] == b"end of experiment")
+    bounds = starts + [end]
+    blocks = [lines[bounds[k]:bounds[k + 1]] for k in range(len(starts))]
+    chosen = [int(b) - 1 for b in sys.argv[5:]] or list(range(len(blocks)))
+
+    head = lines[:count_line]
+    head[regions_line] = str(len(chosen)).encode()
+    head[variables_line:variables_line + 1] = [b"1", b"Etch Time", b"s"]
+    result = head + [str(steps * len(chosen)).encode()]
+    number = 0
+    for step in range(steps):
+        for b in chosen:
+            block = list(blocks[b])
+            technique = next(j for j, l in enumerate(block) if l.strip() in (b"XPS", b"UPS"))
+            species = block[technique + 17].strip(b" \0")
+            transition = block[technique + 18].strip(b" \0")
+            number += 1
+            block[0] = species + b" " + transition + b" " + str(number).encode()
+            block.insert(technique + 1, ("%g" % (step * seconds)).encode())
+            result += block
+    result += lines[end:]
+    open(out, "wb").write(eol.join(result))
+
+
+if __name__ == "__main__":
+    main()
