@@ -7,10 +7,23 @@ the experimental variable "Etch Time" in s.
     python3 bench/make_depth_profile.py SOURCE.vms STEPS SECONDS OUT.vms [BLOCK...]
 
 BLOCK numbers (from 1) choose the source's blocks, all of them by default;
-step k (from 0) has an etch time of k * SECONDS. The source's line ends
-are kept.
+step k (from 0) has an etch time of k * SECONDS. The counts of every other
+region rise with the depth and those of the others fall, as in a layer on a
+substrate (at step k of n, the counts times 0.2 + 0.8 k / (n - 1), or times
+1 - 0.8 k / (n - 1)). The source's line ends are kept.
 """
 import sys
+
+
+def scale_counts(block, factor):
+    """Multiplies the block's counts, its last lines, and their minimum and
+    maximum, the two lines before them, by the factor."""
+    n = len(block)
+    # The line of the number of values stands before the minimum, the
+    # maximum and that many values.
+    at = next(j for j in range(n - 3, -1, -1) if block[j].strip().isdigit() and int(block[j]) == n - j - 3)
+    for j in range(at + 1, n):
+        block[j] = ("%g" % (float(block[j]) * factor)).encode()
 
 
 def main():
@@ -53,6 +66,9 @@ def main():
             transition = block[technique + 18].strip(b" \0")
             number += 1
             block[0] = species + b" " + transition + b" " + str(number).encode()
+            depth = step / max(steps - 1, 1)
+            factor = 0.2 + 0.8 * depth if chosen.index(b) % 2 == 0 else 1 - 0.8 * depth
+            scale_counts(block, factor)
             block.insert(technique + 1, ("%g" % (step * seconds)).encode())
             result += block
     result += lines[end:]

@@ -1,5 +1,6 @@
 #include "kanwand/series_project.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -10,13 +11,38 @@ namespace kanwand {
 
 namespace {
 
-// The label, or where a table already has it, the label with the table's
-// name in brackets.
-std::string freeLabel(std::string label, const std::string& table, std::set<std::string>& taken) {
-  while (taken.contains(label)) label += " (" + table + ")";
+// The label, or where a window of its kind already has it, the label with
+// the window's name in brackets.
+std::string freeLabel(std::string label, const std::string& window, std::set<std::string>& taken) {
+  while (taken.contains(label)) label += " (" + window + ")";
   taken.insert(label);
   return label;
 }
+
+// What tells a member apart where no variable does: its name without the
+// region ("Zyklus 3" of "Su1s (Zyklus 3)"), or its position.
+std::string memberText(const std::string& name, const std::string& region, std::size_t position) {
+  std::string rest = name;
+  if (name.starts_with(region + " (") && name.ends_with(")")) {
+    rest = name.substr(region.size() + 2, name.size() - region.size() - 3);
+  } else if (name.starts_with(region + " ")) {
+    rest = name.substr(region.size() + 1);
+  }
+  return rest.empty() ? "Nr. " + std::to_string(position) : rest;
+}
+
+// Curves told apart by colour (QtiPlot's colours, without white and the
+// pale yellows), and after the first round of colours by a dashed line.
+constexpr int kColours[] = {1, 3, 2, 0, 5, 8, 9, 10, 11, 12, 13, 14, 15, 4};
+
+CurveStyle curveStyle(std::size_t k) {
+  constexpr std::size_t n = std::size(kColours);
+  return {false, kColours[k % n], (k / n) % 2 == 1};
+}
+
+// The rows of a legend column: as many as stand beside the data in the
+// upper part of a graph.
+constexpr std::size_t kLegendRows = 8;
 
 }  // namespace
 
@@ -25,24 +51,33 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
                               std::span<const ShirleyFit> fits, std::size_t firstNumber) {
   SeriesTables result;
   result.names = seriesNames(file, series);
-  std::set<std::string> taken(spectrumNames.begin(), spectrumNames.end());
+  std::set<std::string> tablesTaken(spectrumNames.begin(), spectrumNames.end());
+  std::set<std::string> graphsTaken(spectrumNames.begin(), spectrumNames.end());
   std::size_t number = firstNumber;
   for (std::size_t s = 0; s < series.size(); ++s) {
-    const std::size_t first = series[s].members.front();
+    const Series& one = series[s];
+    const Spectrum& first = file.spectra[one.members.front()];
     DataTable overview{tableName(number), {}, {}};
-    overview.label = freeLabel(result.names[s] + ": Spektren", overview.name, taken);
-    overview.columns.push_back({"eV", true, abscissaComment(file.spectra[first]), tables[first].eV});
-    for (std::size_t m : series[s].members) {
-      overview.columns.push_back(
-          {"Nr" + std::to_string(m + 1), false, spectrumNames[m], tables[m].counts});
+    overview.label = freeLabel(result.names[s] + ": Spektren", overview.name, tablesTaken);
+    graphsTaken.insert(overview.label);
+    overview.columns.push_back({"eV", true, abscissaComment(first), tables[one.members.front()].eV});
+    SeriesView view{one.region.size(), abscissaTitle(first), countsTitle(first),
+                    first.abscissa == Abscissa::bindingEnergy, {}};
+    const std::vector<double> x = profileAbscissa(file, one);
+    for (std::size_t k = 0; k < one.members.size(); ++k) {
+      const std::size_t m = one.members[k];
+      overview.columns.push_back({"Nr" + std::to_string(m + 1), false, spectrumNames[m], tables[m].counts});
+      view.legends.push_back(one.variable ? variableValueText(file.variables[*one.variable], x[k])
+                                          : memberText(spectrumNames[m], one.region, k + 1));
     }
     result.overviews.push_back(std::move(overview));
+    result.views.push_back(std::move(view));
     ++number;
   }
   for (std::size_t s = 0; s < series.size(); ++s) {
     const Series& one = series[s];
     DataTable profile{tableName(number), {}, {}};
-    profile.label = freeLabel(result.names[s] + ": Fl\xE4" "che", profile.name, taken);
+    profile.label = freeLabel(result.names[s] + ": Fl\xE4" "che", profile.name, tablesTaken);
     DataColumn x{one.variable ? "Wert" : "Nr", true,
                  one.variable ? variableTitle(file.variables[*one.variable]) : "Nr. in der Serie", {}};
     for (double value : profileAbscissa(file, one)) x.values.push_back(narrow(value));
@@ -53,13 +88,47 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
     result.profiles.push_back(std::move(profile));
     ++number;
   }
+  result.profilesNumber = number;
+  result.profilesLabel = freeLabel("Profile", graphName(number), graphsTaken);
+  // The x axis of the profiles: the series' common abscissa, or "Wert".
+  const bool common = std::all_of(result.profiles.begin(), result.profiles.end(), [&](const DataTable& p) {
+    return p.columns[0].comment == result.profiles.front().columns[0].comment;
+  });
+  result.profilesXTitle = result.profiles.empty() || !common ? "Wert" : result.profiles.front().columns[0].comment;
   return result;
 }
 
 ProjectFolder seriesFolder(const SeriesTables& series) {
   ProjectFolder folder{"Serien", {}};
-  for (const DataTable& table : series.overviews) folder.windows.push_back(tableWindow(table));
+  if (series.overviews.empty()) return folder;
+  for (std::size_t s = 0; s < series.overviews.size(); ++s) {
+    const DataTable& table = series.overviews[s];
+    const SeriesView& view = series.views[s];
+    folder.windows.push_back(tableWindow(table));
+    const std::size_t number = s + (series.profilesNumber - 2 * series.overviews.size());
+    GraphContent graph{graphName(number), table.label, table.label, view.regionBytes,
+                       view.xTitle,       view.yTitle, view.invertX, {}};
+    graph.legendRows = kLegendRows;
+    const DataColumn& eV = table.columns.front();
+    for (std::size_t k = 1; k < table.columns.size(); ++k) {
+      const DataColumn& counts = table.columns[k];
+      graph.curves.push_back({table.name + "_" + eV.name, table.name + "_" + counts.name, eV.values, counts.values,
+                              curveStyle(k - 1), view.legends[k - 1]});
+    }
+    folder.windows.push_back(graphWindow(graph));
+  }
   for (const DataTable& table : series.profiles) folder.windows.push_back(tableWindow(table));
+
+  GraphContent profiles{graphName(series.profilesNumber), series.profilesLabel, series.profilesLabel, 0,
+                        series.profilesXTitle, "Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund", false, {}};
+  for (std::size_t s = 0; s < series.profiles.size(); ++s) {
+    const DataTable& table = series.profiles[s];
+    const DataColumn& x = table.columns[0];
+    const DataColumn& area = table.columns[1];
+    profiles.curves.push_back({table.name + "_" + x.name, table.name + "_" + area.name, x.values, area.values,
+                               curveStyle(s), series.names[s]});
+  }
+  folder.windows.push_back(graphWindow(profiles));
   return folder;
 }
 

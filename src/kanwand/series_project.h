@@ -16,6 +16,19 @@
 
 namespace kanwand {
 
+// How a series' overview is drawn.
+struct SeriesView {
+  // The bytes at the start of its label that name the region.
+  std::size_t regionBytes = 0;
+  std::string xTitle;
+  std::string yTitle;
+  bool invertX = false;
+  // What tells each member apart in the legend: the value of the series'
+  // variable with its unit ("600 s"), or the member's name without the
+  // region.
+  std::vector<std::string> legends;
+};
+
 struct SeriesTables {
   // The names that tell the series apart (seriesNames).
   std::vector<std::string> names;
@@ -23,6 +36,11 @@ struct SeriesTables {
   // the profile: the series' variable (or positions) and the areas.
   std::vector<DataTable> overviews;
   std::vector<DataTable> profiles;
+  std::vector<SeriesView> views;
+  // The profiles' graph: its number, label and x axis title.
+  std::size_t profilesNumber = 0;
+  std::string profilesLabel;
+  std::string profilesXTitle;
 };
 
 // The tables of the series of `file`, numbered on from `firstNumber`
@@ -33,8 +51,9 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
                               std::span<const std::string> spectrumNames, std::span<const SpectrumTable> tables,
                               std::span<const ShirleyFit> fits, std::size_t firstNumber);
 
-// The project's first folder with the series' windows; without series, no
-// window.
+// The project's first folder with the series' windows, without series
+// none: each overview table with its graph of every member's counts, the
+// profile tables, and last, in front, the graph of every profile.
 ProjectFolder seriesFolder(const SeriesTables& series);
 
 }  // namespace kanwand

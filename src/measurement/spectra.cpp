@@ -98,6 +98,13 @@ std::string variableTitle(const SpectrumVariable& variable) {
   return title;
 }
 
+std::string variableValueText(const SpectrumVariable& variable, double value) {
+  std::string text = valueText(value);
+  std::string_view unit = trimBlanks(variable.unit);
+  if (namesUnit(unit)) text += " " + std::string(unit);
+  return text;
+}
+
 std::string regionName(const Spectrum& spectrum) {
   std::string_view region = trimBlanks(spectrum.region);
   if (region.empty()) region = trimBlanks(spectrum.name);

@@ -114,6 +114,9 @@ std::string countsTitle(const Spectrum& spectrum);
 // "Etch Time (s)".
 std::string variableTitle(const SpectrumVariable& variable);
 
+// A value of the variable with its unit where the file names one: "30 s".
+std::string variableValueText(const SpectrumVariable& variable, double value);
+
 // The names that tell the spectra of a file apart, one per spectrum, used
 // alike in the report, by the table and by its graph: the spectrum's name
 // without the blanks around it, "Spektrum <number>" where it is blank;

@@ -239,11 +239,7 @@ struct LegendPlace {
 // nothing drawn lies under the legend. Of the two corners the one that
 // needs the lower top; the right one where they need the same.
 LegendPlace placeLegend(const GraphContent& graph, const AxisScale& xScale, const AxisScale& yScale,
-                        const std::vector<std::string>& entries) {
-  double textWide = 0;
-  for (const std::string& entry : entries) textWide = std::max(textWide, textWidth(decodeFileText(entry), kLegendPixels));
-  const double boxWidth = kLegendBeforeText + textWide;
-  const double boxHeight = static_cast<double>(entries.size()) * kLegendLine + kLegendFrame;
+                        double boxWidth, double boxHeight) {
   // The share of the canvas' height that the legend takes from the top.
   const double share = (boxHeight + kPointReach) / kCanvasHeight;
 
@@ -317,6 +313,30 @@ std::string fitTitle(std::string_view title, std::size_t keepBytes, double width
   return utf8Text(cut);
 }
 
+// The legend's columns: the entries each holds, from the first, and its
+// width in pixels.
+struct LegendColumn {
+  std::size_t first;
+  std::size_t count;
+  double width;
+};
+
+std::vector<LegendColumn> legendColumns(const std::vector<std::string>& entries, std::size_t rows) {
+  if (rows == 0) rows = std::max<std::size_t>(entries.size(), 1);
+  std::vector<LegendColumn> columns;
+  for (std::size_t first = 0; first < entries.size(); first += rows) {
+    LegendColumn column{first, std::min(rows, entries.size() - first), 0};
+    double textWide = 0;
+    for (std::size_t i = first; i < first + column.count; ++i) {
+      textWide = std::max(textWide, textWidth(decodeFileText(entries[i]), kLegendPixels));
+    }
+    column.width = kLegendBeforeText + textWide;
+    columns.push_back(column);
+  }
+  if (columns.empty()) columns.push_back({0, 0, kLegendBeforeText});
+  return columns;
+}
+
 std::string graphWindow(const GraphContent& graph) {
   Range x;
   Range y;
@@ -327,8 +347,17 @@ std::string graphWindow(const GraphContent& graph) {
   // The energy axis ends close to the data, the counts axis at round values.
   const AxisScale xScale = graph.xScale ? *graph.xScale : fitScale(x.low, x.high, true);
   const std::vector<std::string> entries = legendEntries(graph.curves);
+  const std::vector<LegendColumn> columns = legendColumns(entries, graph.legendRows);
+  // The columns stand side by side, a gap apart, as one box.
+  double boxWidth = kLegendGap * static_cast<double>(columns.size() - 1);
+  std::size_t rows = 0;
+  for (const LegendColumn& column : columns) {
+    boxWidth += column.width;
+    rows = std::max(rows, column.count);
+  }
+  const double boxHeight = static_cast<double>(rows) * kLegendLine + kLegendFrame;
   const LegendPlace legend =
-      placeLegend(graph, xScale, graph.yScale ? *graph.yScale : fitScale(y.low, y.high, false), entries);
+      placeLegend(graph, xScale, graph.yScale ? *graph.yScale : fitScale(y.low, y.high, false), boxWidth, boxHeight);
 
   std::string text = "<multiLayer>\r\n";
   text += graph.name;
@@ -345,12 +374,21 @@ std::string graphWindow(const GraphContent& graph) {
   }
   text += "scale\t" + scaleFields(xScale, graph.invertX) + '\t' + scaleFields(legend.y, false) + "\r\n";
   text += kLayerTail;
-  text += valueText(legend.x) + '\t' + valueText(legend.y.to);
-  text += kLegendStyle;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    text += "\t\\c{" + intText(static_cast<std::int64_t>(i + 1)) + '}' + entries[i];
+  // The first column is the layer's legend, each further one a text of
+  // its own (the client draws the curves' symbols in both), its left edge
+  // the widths of those before it and their gaps to the side.
+  double offset = 0;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (c > 0) text += "textMarker\t";
+    double part = offset / kCanvasWidth * (xScale.to - xScale.from);
+    text += valueText(graph.invertX ? legend.x - part : legend.x + part) + '\t' + valueText(legend.y.to);
+    text += kLegendStyle;
+    for (std::size_t i = columns[c].first; i < columns[c].first + columns[c].count; ++i) {
+      text += "\t\\c{" + intText(static_cast<std::int64_t>(i + 1)) + '}' + entries[i];
+    }
+    text += "\r\n";
+    offset += columns[c].width + kLegendGap;
   }
-  text += "\r\n";
   text += kWindowTail;
   return text;
 }

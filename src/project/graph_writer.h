@@ -89,6 +89,9 @@ struct GraphContent {
   std::vector<GraphCurve> curves;
   std::optional<AxisScale> xScale = {};
   std::optional<AxisScale> yScale = {};
+  // The most entries in one column of the legend; further entries stand in
+  // columns beside it, each a legend box of its own (0: one column).
+  std::size_t legendRows = 0;
 };
 
 // The whole graph window, from <multiLayer> to </multiLayer>, CR LF line

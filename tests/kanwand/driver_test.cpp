@@ -445,10 +445,27 @@ TEST(Driver, ConvertsScientaSes) {
   EXPECT_EQ(dir.listing(), "ses_two_regions.qti\nses_two_regions.txt\n");
   std::string project = readFile(dir.file("ses_two_regions.qti"));
   // Two series of two iterations each: the folder of the series first,
-  // shown on opening, with the overview tables numbered after the spectra's
-  // and the profiles over the iteration; then each table with its graph in
-  // a folder of its own.
-  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t12\r\n"
+  // shown on opening, with the overview tables numbered after the spectra's,
+  // each with its graph, the profiles over the iteration and last, in
+  // front, the graph of the profiles; then each table with its graph in a
+  // folder of its own.
+  const testing::ClientProject client = testing::readAsClient(project);
+  EXPECT_EQ(client.faults, std::vector<std::string>{});
+  EXPECT_EQ(client.currentFolder, "Serien");
+  std::vector<std::string> inSeries;
+  for (const testing::ClientTable& t : client.tables) {
+    if (t.folder == "Serien") inSeries.push_back(t.name + " " + t.label);
+  }
+  for (const testing::ClientGraph& g : client.graphs) {
+    if (g.folder == "Serien") inSeries.push_back(g.name + " " + g.label + " " + std::to_string(g.curves.size()));
+  }
+  EXPECT_EQ(inSeries, (std::vector<std::string>{"Tabelle5 Ti 2p 4k: Spektren", "Tabelle6 O 1s 4k: Spektren",
+                                                "Tabelle7 Ti 2p 4k: Fl\xC3\xA4" "che",
+                                                "Tabelle8 O 1s 4k: Fl\xC3\xA4" "che", "Graph5 Ti 2p 4k: Spektren 2",
+                                                "Graph6 O 1s 4k: Spektren 2", "Graph9 Profile 2"}));
+  EXPECT_NE(project.find("\r\ncurve\tTabelle6_eV\tTabelle6_Nr4\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\ncurve\tTabelle8_Wert\tTabelle8_Flaeche\t"), std::string::npos);
+  EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t15\r\n"
                                   "<folder>\tSerien\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                                   "<table>\r\nTabelle5\t301\t3\t"));
   EXPECT_NE(project.find("\r\nheader\teV[X]\tNr3[Y]\tNr4[Y]\t\r\n"), std::string::npos);

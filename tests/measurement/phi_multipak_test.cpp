@@ -438,8 +438,9 @@ TEST(PhiDriver, ConvertsDepthProfile) {
   EXPECT_EQ(dir.listing(), "profil.pro\nprofil.qti\n");
   std::string project = readFile(dir.file("profil.qti"));
   // 84 tables and their 84 graphs, and ahead of them the four regions'
-  // series of 21 sputter steps each: their overview tables and profiles.
-  EXPECT_NE(project.find("<windows>\t176\r\n<folder>\tSerien\t"), std::string::npos);
+  // series of 21 sputter steps each: their overview tables and graphs,
+  // their profiles and the graph of the profiles.
+  EXPECT_NE(project.find("<windows>\t181\r\n<folder>\tSerien\t"), std::string::npos);
   EXPECT_NE(project.find("\r\nheader\teV[X]\tNr4[Y]\tNr8[Y]\t"), std::string::npos);
   EXPECT_NE(project.find("\r\nComments\tSputterzeit (s)\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t\r\n"
                          "WindowLabel\tSn3d5: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t0\t287710\r\n1\t30\t460742\r\n"),

@@ -342,6 +342,62 @@ TEST(GraphWindow, LongTextsAndManyCurves) {
   EXPECT_EQ(legendLines, 1u);
 }
 
+// A legend of more entries than a column holds stands in columns side by
+// side, the first the layer's legend, the others texts of their own, each
+// entry once; together they hide no point of the curves, whichever way the
+// axis runs.
+TEST(GraphWindow, LegendInColumns) {
+  std::vector<float> eV, high;
+  for (int i = 0; i < 100; ++i) {
+    eV.push_back(600.0f - 0.5f * static_cast<float>(i));
+    high.push_back(1000.0f + static_cast<float>(i % 7) * 100.0f);
+  }
+  for (bool invert : {true, false}) {
+    SCOPED_TRACE(invert ? "inverted" : "not inverted");
+    GraphContent content{"Graph9", "O 1s: Spektren", "O 1s: Spektren", 4, "eV", "counts", invert, {}};
+    content.legendRows = 8;
+    for (int i = 0; i < 20; ++i) {
+      content.curves.push_back({"Tabelle9_eV", "Tabelle9_Nr" + std::to_string(i + 1), eV, high,
+                                CurveStyle{false, i % 16, false}, std::to_string(60 * i) + " s"});
+    }
+    const std::string window = graphWindow(content);
+    std::vector<std::string> scale;
+    std::vector<std::vector<std::string>> boxes;
+    for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+      std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
+      if (f[0] == "scale") scale.assign(f.begin() + 1, f.end());
+      if (f[0] == "Legend" || f[0] == "textMarker") boxes.push_back(f);
+    }
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0][0], "Legend");
+    std::vector<std::string> entries;
+    for (const auto& box : boxes) entries.insert(entries.end(), box.begin() + 13, box.end());
+    ASSERT_EQ(entries.size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(entries[i], "\\c{" + std::to_string(i + 1) + "}" + std::to_string(60 * i) + " s");
+    EXPECT_EQ(boxes[2].size(), 13u + 4u);
+
+    Canvas canvas{872.0, 340.0, scale};
+    double previousRight = -1;
+    for (const auto& box : boxes) {
+      double textWide = 0;
+      for (std::size_t e = 13; e < box.size(); ++e) {
+        textWide = std::max(textWide, textWidth(decodeFileText(box[e].substr(box[e].find('}') + 1)), 10.0 * 96 / 72));
+      }
+      double left = canvas.px(field(box, 1));
+      double right = left + 20 + 15 + 30 + textWide;
+      double bottom = canvas.py(field(box, 2)) + 8 * 16 + 10;
+      EXPECT_NEAR(canvas.py(field(box, 2)), 0, 1e-9);
+      EXPECT_GE(left, previousRight);
+      EXPECT_LE(right, 872.0);
+      previousRight = right;
+      for (std::size_t i = 0; i < eV.size(); ++i) {
+        double x = canvas.px(eV[i]), y = canvas.py(high[i]);
+        ASSERT_FALSE(x > left - 2 && x < right + 2 && y < bottom + 2) << "point " << i;
+      }
+    }
+  }
+}
+
 TEST(FitScale, Cases) {
   struct Case {
     double low, high;

@@ -1,0 +1,126 @@
+#include "kanwand/series_project.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "spectrum/processing.h"
+
+namespace kanwand {
+namespace {
+
+// A file of one region measured at three etch times, one spectrum of
+// another region, and a second range of the first region twice.
+struct Sample {
+  SpectrumFile file;
+  std::vector<std::string> names;
+  std::vector<SpectrumTable> tables;
+  std::vector<ShirleyFit> fits;
+};
+
+Sample sample() {
+  Sample s;
+  s.file.variables = {{"Etch Time", "s"}};
+  auto add = [&](std::string name, std::vector<float> energies, double time) {
+    Spectrum spectrum;
+    spectrum.name = std::move(name);
+    spectrum.points = static_cast<std::int64_t>(energies.size());
+    spectrum.firstEnergy = energies.front();
+    spectrum.lastEnergy = energies.back();
+    spectrum.abscissa = Abscissa::bindingEnergy;
+    spectrum.variables = {time};
+    std::vector<float> counts;
+    for (std::size_t i = 0; i < energies.size(); ++i) counts.push_back(i == 3 ? 90.0f + static_cast<float>(time) : 10.0f);
+    ShirleyFit fit;
+    s.tables.push_back(computeSpectrum(counts, energies, fit));
+    s.fits.push_back(fit);
+    s.file.spectra.push_back(std::move(spectrum));
+  };
+  const std::vector<float> c1s = {290, 289, 288, 287, 286, 285, 284};
+  add("C 1s", c1s, 0);
+  add("O 1s", {535, 534, 533, 532, 531, 530}, 0);
+  add("C 1s", c1s, 30);
+  add("C 1s", {300, 299, 298, 297, 296, 295}, 30);
+  add("C 1s", c1s, 60);
+  add("C 1s", {300, 299, 298, 297, 296, 295}, 60);
+  s.names = spectrumNames(s.file);
+  return s;
+}
+
+TEST(SeriesTables, OverviewsAndProfiles) {
+  Sample s = sample();
+  std::vector<Series> series = findSeries(s.file);
+  ASSERT_EQ(series.size(), 2u);
+  SeriesTables t = makeSeriesTables(s.file, series, s.names, s.tables, s.fits, 7);
+
+  ASSERT_EQ(t.overviews.size(), 2u);
+  const DataTable& first = t.overviews[0];
+  EXPECT_EQ(first.name, "Tabelle7");
+  EXPECT_EQ(first.label, "C 1s (290-284 eV): Spektren");
+  ASSERT_EQ(first.columns.size(), 4u);
+  EXPECT_EQ(first.columns[0].name, "eV");
+  EXPECT_TRUE(first.columns[0].x);
+  EXPECT_EQ(first.columns[0].comment, "Bindungsenergie");
+  EXPECT_EQ(first.columns[0].values, s.tables[0].eV);
+  // One column per member, in file order, commented with its name.
+  EXPECT_EQ(first.columns[2].name, "Nr3");
+  EXPECT_FALSE(first.columns[2].x);
+  EXPECT_EQ(first.columns[2].comment, "C 1s (Etch Time 30 s, Nr. 3)");
+  EXPECT_EQ(first.columns[2].values, s.tables[2].counts);
+  EXPECT_EQ(t.views[0].legends, (std::vector<std::string>{"0 s", "30 s", "60 s"}));
+  EXPECT_TRUE(t.views[0].invertX);
+  EXPECT_EQ(t.views[0].regionBytes, 4u);
+  EXPECT_EQ(t.overviews[1].name, "Tabelle8");
+  EXPECT_EQ(t.overviews[1].label, "C 1s (300-295 eV): Spektren");
+
+  // The profile: etch time and area, one row per member.
+  const DataTable& profile = t.profiles[0];
+  EXPECT_EQ(profile.name, "Tabelle9");
+  EXPECT_EQ(profile.label, "C 1s (290-284 eV): Fl\xE4" "che");
+  EXPECT_EQ(profile.columns[0].comment, "Etch Time (s)");
+  EXPECT_EQ(profile.columns[0].values, (std::vector<float>{0, 30, 60}));
+  EXPECT_EQ(profile.columns[1].values,
+            (std::vector<float>{static_cast<float>(s.fits[0].area), static_cast<float>(s.fits[2].area),
+                                static_cast<float>(s.fits[4].area)}));
+  EXPECT_EQ(t.profiles[1].columns[1].values.size(), 2u);
+  EXPECT_EQ(t.profilesNumber, 11u);
+  EXPECT_EQ(t.profilesLabel, "Profile");
+  EXPECT_EQ(t.profilesXTitle, "Etch Time (s)");
+}
+
+TEST(SeriesTables, LabelsStayApartFromTheSpectra) {
+  // Spectra named like the windows of a series: the series' labels give way.
+  Sample s = sample();
+  std::vector<Series> series = findSeries(s.file);
+  std::vector<std::string> names = s.names;
+  names[1] = "C 1s (290-284 eV): Spektren";
+  names[3] = "Profile";
+  SeriesTables t = makeSeriesTables(s.file, series, names, s.tables, s.fits, 7);
+  EXPECT_EQ(t.overviews[0].label, "C 1s (290-284 eV): Spektren (Tabelle7)");
+  EXPECT_EQ(t.profilesLabel, "Profile (Graph11)");
+}
+
+TEST(SeriesTables, MembersWithoutAVariable) {
+  SpectrumFile file;
+  for (int i = 0; i < 3; ++i) {
+    Spectrum spectrum;
+    spectrum.name = "Ti 2p";
+    spectrum.points = 6;
+    spectrum.firstEnergy = 470;
+    spectrum.lastEnergy = 465;
+    file.spectra.push_back(spectrum);
+  }
+  std::vector<SpectrumTable> tables;
+  std::vector<ShirleyFit> fits(3);
+  for (int i = 0; i < 3; ++i) tables.push_back(computeSpectrum({1, 2, 3, 4, 5, 6}, {470, 469, 468, 467, 466, 465}));
+  std::vector<std::string> names = spectrumNames(file);
+  SeriesTables t = makeSeriesTables(file, findSeries(file), names, tables, fits, 4);
+  EXPECT_EQ(t.profiles[0].columns[0].name, "Nr");
+  EXPECT_EQ(t.profiles[0].columns[0].values, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(t.views[0].legends, (std::vector<std::string>{"Nr. 1", "Nr. 2", "Nr. 3"}));
+  EXPECT_EQ(t.profilesXTitle, "Nr. in der Serie");
+}
+
+}  // namespace
+}  // namespace kanwand
