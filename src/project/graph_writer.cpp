@@ -47,8 +47,9 @@ constexpr double kLayerHeight = 470;
 // it holds on the canvas SciDAVis draws.
 constexpr double kCanvasWidth = kLayerWidth - 160;
 constexpr double kCanvasHeight = kLayerHeight - 130;
-// The width a title may take: the layer's less a margin on either side.
-constexpr double kTitleWidth = kLayerWidth - 60;
+// The width a title may take: Qwt centres it over the canvas where only
+// one of the y axes is shown.
+constexpr double kTitleWidth = kCanvasWidth - 10;
 // Fonts in pixels (points at 96 dots per inch): the title's 12 points,
 // the legend's 10.
 constexpr double kTitlePixels = 16;

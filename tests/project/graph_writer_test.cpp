@@ -291,7 +291,8 @@ TEST(GraphWindow, FitsTheWorkspaceAndTitlesFit) {
   EXPECT_TRUE(g.title.starts_with("O 1s (PositionX [mm] 6.4215,")) << g.title;
   EXPECT_TRUE(g.title.ends_with("\xE2\x80\xA6")) << g.title;
   EXPECT_LT(g.title.size(), g.label.size());
-  EXPECT_LE(textWidth(decodeFileText(g.title), 16), 1032 - 60);
+  // Within the canvas, over which the title stands.
+  EXPECT_LE(textWidth(decodeFileText(g.title), 16), 1032 - 160);
 
   const std::string shortName = "C 1s (Etch Time 30 s)";
   EXPECT_EQ(fitTitle(shortName, 4, 500), shortName);
