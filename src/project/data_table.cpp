@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/file_text.h"
 #include "project/number_text.h"
 #include "project/project_writer.h"
 
@@ -20,11 +21,15 @@ std::string tableWindow(const DataTable& table) {
   std::string widths = "ColWidth";
   std::string types = "ColType";
   std::string comments = "Comments";
+  // The comments share one line: each column its part of what the client
+  // reads as one line, so that many members with long names still fit.
+  const std::size_t columns = std::max<std::size_t>(table.columns.size(), 1);
+  const std::size_t commentBytes = std::max<std::size_t>(kMaxFieldBytes > columns ? (kMaxFieldBytes - columns) / columns : 0, 3);
   for (const DataColumn& column : table.columns) {
     header += '\t' + column.name + (column.x ? "[X]" : "[Y]");
     widths += "\t100";
     types += "\t0;0/6";
-    comments += '\t' + oneField(column.comment);
+    comments += '\t' + oneField(column.comment, commentBytes);
   }
   std::string text = "<table>\r\n" + table.name + '\t' + intText(static_cast<std::int64_t>(rows)) + '\t' +
                      intText(static_cast<std::int64_t>(table.columns.size())) + "\t14.08.2006 13:42:22\r\n";

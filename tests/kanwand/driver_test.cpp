@@ -11,6 +11,7 @@
 #include "../measurement/vamas_text.h"
 #include "../project/project_client.h"
 #include "../temp_dir.h"
+#include "tool_run.h"
 #include "measurement/line_reader.h"
 #include "project/project_writer.h"
 #include "spectrum/processing.h"
@@ -22,20 +23,8 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(std::vector<std::string> args, const std::string& input = "") {
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  int status = runKanwand(static_cast<int>(argv.size()), argv.data(), {in, out, err});
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::run;
 
 // A measurement of n channels of 100 counts from 280 to 299 eV.
 std::string measurement(const std::string& channels, int lines, const std::string& eol = "\r\n") {

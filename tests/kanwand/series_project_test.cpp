@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "project/data_table.h"
 #include "spectrum/processing.h"
 
 namespace kanwand {
@@ -120,6 +121,22 @@ TEST(SeriesTables, MembersWithoutAVariable) {
   EXPECT_EQ(t.profiles[0].columns[0].values, (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(t.views[0].legends, (std::vector<std::string>{"Nr. 1", "Nr. 2", "Nr. 3"}));
   EXPECT_EQ(t.profilesXTitle, "Nr. in der Serie");
+}
+
+// Members of long names: their comments share the one line that the client
+// reads whole, and every comment keeps its start.
+TEST(SeriesTables, CommentsOfManyLongNamesStayOnOneReadableLine) {
+  DataTable table{"Tabelle9", "C 1s: Spektren", {{"eV", true, "Bindungsenergie", {1.0f}}}};
+  for (int i = 0; i < 40; ++i) {
+    table.columns.push_back({"Nr" + std::to_string(i + 1), false, "C 1s " + std::to_string(i) + std::string(300, 'x'), {2.0f}});
+  }
+  const std::string window = tableWindow(table);
+  const std::size_t start = window.find("Comments\t");
+  ASSERT_NE(start, std::string::npos);
+  const std::string line = window.substr(start, window.find("\r\n", start) - start);
+  EXPECT_LT(line.size(), 4096u);
+  EXPECT_NE(line.find("\tC 1s 39x"), std::string::npos);
+  EXPECT_NE(line.find("\xE2\x80\xA6"), std::string::npos);  // cut names end in an ellipsis
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "../kanwand/tool_run.h"
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
@@ -404,19 +405,8 @@ TEST(ReadPhi, TraceMustLieInsideTheFile) {
 }
 
 // The tool on copies of the real files.
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(const std::string& source) {
-  const char* argv[] = {"kanwand", source.c_str()};
-  std::istringstream in;
-  std::ostringstream out, err;
-  int status = runKanwand(2, argv, {in, out, err});
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::run;
 
 TEST(PhiDriver, ConvertsDepthProfile) {
   TempDir dir;
