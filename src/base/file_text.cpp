@@ -55,10 +55,10 @@ char32_t decodeSequence(std::string_view sequence) {
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// Calls `take(character, bytes)` for each character of the text with the
-// bytes it was read from.
+// Calls `take(code, bytes)` for each character of the text with the bytes
+// it was read from; a byte that Windows-1252 leaves unassigned gives 0.
 template <typename Take>
-void forEachCharacter(std::string_view text, Take take) {
+void forEachCode(std::string_view text, Take take) {
   while (!text.empty()) {
     std::size_t sequence = utf8Sequence(text);
     std::size_t size = sequence > 0 ? sequence : 1;
@@ -69,9 +69,15 @@ void forEachCharacter(std::string_view text, Take take) {
       auto byte = static_cast<unsigned char>(text.front());
       c = byte >= 0x80 && byte <= 0x9F ? kWindows1252[byte - 0x80] : byte;
     }
-    take(isControl(c) ? U' ' : c, text.substr(0, size));
+    take(c, text.substr(0, size));
     text.remove_prefix(size);
   }
+}
+
+// forEachCode with every control character as a blank.
+template <typename Take>
+void forEachCharacter(std::string_view text, Take take) {
+  forEachCode(text, [&](char32_t c, std::string_view bytes) { take(isControl(c) ? U' ' : c, bytes); });
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -151,6 +157,21 @@ std::string reportText(std::string_view text) {
       out += c == U' ' ? ' ' : bytes.front();
     } else {
       out += c <= 0xFF ? static_cast<char>(c) : '?';
+    }
+  });
+  return out;
+}
+
+std::string utf8ConsoleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  forEachCode(text, [&](char32_t c, std::string_view bytes) {
+    if (bytes.size() > 1) {
+      out += bytes;
+    } else if (c == 0 && bytes.front() != '\0') {
+      out += ' ';
+    } else {
+      appendUtf8(out, c);
     }
   });
   return out;

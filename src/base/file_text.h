@@ -49,4 +49,12 @@ std::string reportText(std::string_view text);
 // Characters as UTF-8.
 std::string utf8Text(std::u32string_view text);
 
+// The console's texts for a UTF-8 terminal. They are Latin-1 bytes, read as
+// the report reads a file text: a valid UTF-8 sequence (a file name as the
+// system gave it) stays as it is, every other byte becomes its Windows-1252
+// character in UTF-8 ("\xE4" gives U+00E4, "\x85" U+2026), a byte
+// that Windows-1252 leaves unassigned a blank. Line ends and other control
+// characters below 0x80 stay as they are.
+std::string utf8ConsoleText(std::string_view text);
+
 }  // namespace kanwand

@@ -85,5 +85,25 @@ TEST(ReportText, Cases) {
   for (const auto& [text, report] : cases) EXPECT_EQ(reportText(text), report) << text;
 }
 
+// The console's Latin-1 texts on a UTF-8 terminal: the tool's own words, a
+// file's texts as the report holds them (0x80 to 0x9F as Windows-1252, as
+// the project shows them, never as C1 controls) and a file name in UTF-8 as
+// the terminal gave it.
+TEST(Utf8ConsoleText, Cases) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Es wurden 401 Kan\xE4le gemessen.\n", "Es wurden 401 Kan\xC3\xA4le gemessen.\n"},
+      {"Die Fl\xE4" "che \xFC" "ber", "Die Fl\xC3\xA4" "che \xC3\xBC" "ber"},
+      {"O1s_XAS_45\xB0\r\n", "O1s_XAS_45\xC2\xB0\r\n"},
+      {"\x85 \x80 \x9B", "\xE2\x80\xA6 \xE2\x82\xAC \xE2\x80\xBA"},
+      {"\x81\x8D\x8F\x90\x9D", "     "},
+      {"Die Datei M\xC3\xBCller.VIR kann nicht ge\xF6" "ffnet werden.",
+       "Die Datei M\xC3\xBCller.VIR kann nicht ge\xC3\xB6" "ffnet werden."},
+      // No UTF-8 sequence: each byte is a character of its own.
+      {"\xC3(\xE2\x82 \xC0\xAF", "\xC3\x83(\xC3\xA2\xE2\x80\x9A \xC3\x80\xC2\xAF"},
+      {std::string("a\0b\x1B\x7F", 5), std::string("a\0b\x1B\x7F", 5)},
+  };
+  for (const auto& [text, utf8] : cases) EXPECT_EQ(utf8ConsoleText(text), utf8) << text;
+}
+
 }  // namespace
 }  // namespace kanwand
