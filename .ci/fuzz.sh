@@ -57,13 +57,13 @@ for t in "${targets[@]}"; do
   cp fuzz/corpus/"$t"/* "$corpus"/
   # The real files of the tests seed the target of their format as well.
   case "$t" in
-    vamas) cp tests/measurement/vamas/*.vms tests/measurement/vamas/*.npl "$corpus"/ ;;
-    scienta_ses) cp tests/measurement/scienta_txt/*.txt "$corpus"/ ;;
-    specs_xy) cp tests/measurement/specs_xy/*.xy "$corpus"/ ;;
-    phi_multipak) cp tests/measurement/phi_spe/*.spe tests/measurement/phi_spe/*.SPE \
-                     tests/measurement/phi_spe/*.pro "$corpus"/ ;;
-    igor) cp tests/measurement/igor/*.ibw tests/measurement/scienta_ibw/*.ibw \
-             tests/measurement/scienta_pxt/*.pxt "$corpus"/ ;;
+    vamas) cp tests/formats/vamas/*.vms tests/formats/vamas/*.npl "$corpus"/ ;;
+    scienta_ses) cp tests/formats/scienta_txt/*.txt "$corpus"/ ;;
+    specs_xy) cp tests/formats/specs_xy/*.xy "$corpus"/ ;;
+    phi_multipak) cp tests/formats/phi_spe/*.spe tests/formats/phi_spe/*.SPE \
+                     tests/formats/phi_spe/*.pro "$corpus"/ ;;
+    igor) cp tests/formats/igor/*.ibw tests/formats/scienta_ibw/*.ibw \
+             tests/formats/scienta_pxt/*.pxt "$corpus"/ ;;
   esac
 
   log "fuzzing $t for ${seconds} s"

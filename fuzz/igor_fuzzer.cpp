@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "measurement/igor.h"
+#include "formats/igor.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;

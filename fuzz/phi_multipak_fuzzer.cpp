@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/phi_multipak.h"
 #include "measurement/line_reader.h"
-#include "measurement/phi_multipak.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;

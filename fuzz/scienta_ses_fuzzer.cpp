@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/scienta_ses.h"
 #include "measurement/line_reader.h"
-#include "measurement/scienta_ses.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/specs_xy.h"
 #include "measurement/line_reader.h"
-#include "measurement/specs_xy.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;

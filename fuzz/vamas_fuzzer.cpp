@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/vamas.h"
 #include "measurement/line_reader.h"
-#include "measurement/vamas.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;

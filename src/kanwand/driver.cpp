@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "formats/igor.h"
+#include "formats/phi_multipak.h"
+#include "formats/scienta_ses.h"
+#include "formats/specs_xy.h"
+#include "formats/vamas.h"
 #include "kanwand/report.h"
 #include "kanwand/series_project.h"
 #include "kanwand/source_name.h"
-#include "measurement/igor.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
-#include "measurement/phi_multipak.h"
-#include "measurement/scienta_ses.h"
-#include "measurement/specs_xy.h"
-#include "measurement/vamas.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
 #include "spectrum/processing.h"

@@ -19,7 +19,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 std::string sample(const std::string& path) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/" + path);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/" + path);
   EXPECT_FALSE(bytes.empty()) << path;
   return bytes;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../measurement/vamas_text.h"
+#include "../formats/vamas_text.h"
 #include "../project/project_client.h"
 #include "../temp_dir.h"
 #include "tool_run.h"
@@ -314,7 +314,7 @@ TEST(Driver, MirroredSpectraGiveOneProject) {
   for (const char* name : {"be_falling", "be_rising", "ke_rising", "ke_falling"}) {
     SCOPED_TRACE(name);
     const std::string source = dir.file(std::string(name) + ".vms");
-    writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas_mirror/" + std::string(name) + ".vms"));
+    writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas_mirror/" + std::string(name) + ".vms"));
     Outcome r = run({"kanwand", source});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Es wurden 21 Kan\xE4" "le gemessen zwischen 300 eV und 290 eV.\n"), std::string::npos);
@@ -334,7 +334,7 @@ TEST(Driver, MirroredSpectraGiveOneProject) {
 TEST(Driver, RealMultiBlockProjectReadsAsClient) {
   TempDir dir;
   const std::string source = dir.file("kratos.vms");
-  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/kratos_0-150W.vms"));
+  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas/kratos_0-150W.vms"));
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
   testing::ClientProject p = testing::readAsClient(readFile(dir.file("kratos.qti")));
@@ -418,7 +418,7 @@ TEST(Driver, VamasFailures) {
 TEST(Driver, ConvertsScientaSes) {
   TempDir dir;
   const std::string source = dir.file("ses_two_regions.txt");
-  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/measurement/scienta_txt/ses_two_regions.txt"));
+  writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/formats/scienta_txt/ses_two_regions.txt"));
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -491,7 +491,7 @@ TEST(Driver, ConvertsScientaSes) {
 TEST(Driver, ConvertsSpecsXy) {
   TempDir dir;
   const std::string source = dir.file("probe.xy");
-  const std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/specs_xy/prodigy_MgFe2O4_small.xy");
+  const std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/specs_xy/prodigy_MgFe2O4_small.xy");
   writeFile(source, bytes);
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;

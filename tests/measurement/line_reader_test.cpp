@@ -1,8 +1,8 @@
 #include "measurement/line_reader.h"
 
 #include "base/numeric.h"
+#include "formats/vamas.h"
 #include "measurement/measurement.h"
-#include "measurement/vamas.h"
 
 #include "../temp_dir.h"
 
@@ -260,7 +260,7 @@ TEST(LineReader, ReadErrorStopsTheReading) {
 // A VAMAS file is read through the same reader: a failure in the middle of
 // its values is a read error, not a file that breaks the format.
 TEST(LineReader, ReadErrorStopsASpectrumFile) {
-  const std::string whole = testing::readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/kratos_0-150W.vms");
+  const std::string whole = testing::readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas/kratos_0-150W.vms");
   ASSERT_GT(whole.size(), 40000u);
   for (std::size_t cut : {std::size_t{40000}, whole.size() - 3}) {
     SCOPED_TRACE(cut);

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "../measurement/vamas_text.h"
+#include "../formats/vamas_text.h"
 #include "../temp_dir.h"
 
 extern char** environ;

@@ -1,4 +1,4 @@
-#include "measurement/scienta_ses.h"
+#include "formats/scienta_ses.h"
 
 #include <algorithm>
 #include <charconv>

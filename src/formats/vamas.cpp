@@ -1,4 +1,4 @@
-#include "measurement/vamas.h"
+#include "formats/vamas.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "measurement/igor.h"
+#include "formats/igor.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "measurement/scienta_ses.h"
+#include "formats/scienta_ses.h"
 
 namespace kanwand {
 

@@ -1,4 +1,4 @@
-#include "measurement/igor.h"
+#include "formats/igor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,11 @@
 
 #include "../temp_dir.h"
 #include "../kanwand/tool_run.h"
+#include "formats/scienta_ses.h"
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
-#include "measurement/scienta_ses.h"
 
 namespace kanwand {
 namespace {
@@ -27,7 +27,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 std::string realFile(const std::string& path) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/" + path);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/" + path);
   EXPECT_FALSE(bytes.empty()) << path;
   return bytes;
 }

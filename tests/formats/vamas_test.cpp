@@ -1,4 +1,4 @@
-#include "measurement/vamas.h"
+#include "formats/vamas.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ std::int64_t lineOf(const std::vector<std::string>& l, const std::string& conten
 }
 
 std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/vamas/" + name);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas/" + name);
   EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }

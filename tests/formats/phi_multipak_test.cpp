@@ -1,4 +1,4 @@
-#include "measurement/phi_multipak.h"
+#include "formats/phi_multipak.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using testing::TempDir;
 using testing::writeFile;
 
 std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/phi_spe/" + name);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/phi_spe/" + name);
   EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }

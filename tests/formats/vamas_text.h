@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement/vamas.h"
+#include "formats/vamas.h"
 
 namespace kanwand::testing {
 

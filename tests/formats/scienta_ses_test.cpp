@@ -1,4 +1,4 @@
-#include "measurement/scienta_ses.h"
+#include "formats/scienta_ses.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannel
 }
 
 std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/scienta_txt/" + name);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/scienta_txt/" + name);
   EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }

@@ -1,4 +1,4 @@
-#include "measurement/specs_xy.h"
+#include "formats/specs_xy.h"
 
 #include <charconv>
 #include <cmath>

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "formats/vamas.h"
 #include "measurement/line_reader.h"
-#include "measurement/vamas.h"
 #include "spectrum/processing.h"
 #include "xyconv_run.h"
 
@@ -137,7 +137,7 @@ TEST(VamasAgainstXyconv, RegularSampleFiles) {
   for (const char* name : {"kratos_0-150W.vms", "omicron-eis_xps.vms", "phi-multipak.npl",
                            "specs-prodigy_regular.vms"}) {
     SCOPED_TRACE(name);
-    const std::string source = KANWAND_SOURCE_DIR "/tests/measurement/vamas/" + std::string(name);
+    const std::string source = KANWAND_SOURCE_DIR "/tests/formats/vamas/" + std::string(name);
     std::vector<Column2> ours = ourTables(readFile(source));
 
     std::string error;

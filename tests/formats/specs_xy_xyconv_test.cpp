@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "formats/specs_xy.h"
 #include "measurement/line_reader.h"
-#include "measurement/specs_xy.h"
 #include "xyconv_run.h"
 
 namespace kanwand {
@@ -183,7 +183,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 TEST(SpecsXyAgainstXyconv, RealFilesAndSeparateScans) {
   ASSERT_EQ(std::string(KANWAND_XYCONV).find("NOTFOUND"), std::string::npos)
       << "xyconv not found; it comes with Debian's libxy-bin (apt-get install libxy-bin)";
-  const std::string dir = KANWAND_SOURCE_DIR "/tests/measurement/specs_xy/";
+  const std::string dir = KANWAND_SOURCE_DIR "/tests/formats/specs_xy/";
   {
     SCOPED_TRACE("prodigy_MgFe2O4_small.xy");
     compare(dir + "prodigy_MgFe2O4_small.xy", true, 2, 2);

@@ -1,4 +1,4 @@
-#include "measurement/phi_multipak.h"
+#include "formats/phi_multipak.h"
 
 #include <algorithm>
 #include <bit>

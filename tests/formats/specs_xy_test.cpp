@@ -1,4 +1,4 @@
-#include "measurement/specs_xy.h"
+#include "formats/specs_xy.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannel
 }
 
 std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/measurement/specs_xy/" + name);
+  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/specs_xy/" + name);
   EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }
