@@ -143,7 +143,7 @@ TEST(Terminal, FilesKeepTheirBytes) {
 // name in UTF-8 as the terminal gave it, and the answer to the prompt.
 TEST(Terminal, FileTextsNamesAndPrompt) {
   TempDir dir;
-  writeFile(dir.file("kinetic.xy"), source("tests/measurement/specs_xy/specslab2_kinetic.xy"));
+  writeFile(dir.file("kinetic.xy"), source("tests/formats/specs_xy/specslab2_kinetic.xy"));
   Session utf8 = onTerminal(dir, "LANG=C.UTF-8", "kanwand kinetic.xy");
   EXPECT_EQ(utf8.status, 0);
   EXPECT_TRUE(contains(utf8.terminal, "O1s_XAS_45\xC2\xB0\r\n")) << utf8.terminal;
