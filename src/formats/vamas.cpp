@@ -19,6 +19,10 @@ constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
 // The file's mark for a value it does not give.
 constexpr double kNoValue = 1e37;
 
+// Whether the value is that mark, also where an exporter wrote it with the
+// rounding of a float (9.99999993E+36).
+bool isNoValue(double value) { return std::fabs(value / kNoValue - 1.0) <= 1e-6; }
+
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 // Reads the lines of one file in order and remembers the first fault; once
@@ -167,7 +171,11 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   std::string technique = in.word();
   if (technique != "XPS" && technique != "UPS") in.unsupported("Technik " + technique);
   if (h.map) in.reals(2);  // x and y coordinate
-  for (std::size_t i = 0; i < file.variables.size() && in.ok(); ++i) b.variables.push_back(in.real());
+  // A variable that the block gives no value of is NaN, as in every format.
+  for (std::size_t i = 0; i < file.variables.size() && in.ok(); ++i) {
+    double value = in.real();
+    b.variables.push_back(isNoValue(value) ? NAN : value);
+  }
   in.skip(1);              // analysis source label
   double sourceEnergy = in.real();
   in.reals(3);             // source strength, beam width x and y
@@ -305,7 +313,8 @@ SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
 Abscissa abscissaOf(std::string_view label, std::string_view technique, double sourceEnergy) {
   if (containsWord(label, "kinetic")) {
     technique = trim(technique);
-    bool sourceGiven = std::isfinite(sourceEnergy) && sourceEnergy > 0.0 && sourceEnergy < kNoValue;
+    bool sourceGiven = std::isfinite(sourceEnergy) && sourceEnergy > 0.0 && sourceEnergy < kNoValue &&
+                       !isNoValue(sourceEnergy);
     bool photoelectrons = technique == "XPS" || technique == "UPS";
     return sourceGiven && photoelectrons ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
   }

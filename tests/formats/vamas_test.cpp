@@ -202,6 +202,25 @@ TEST(ReadVamas, FutureUpgradeEntriesAndVariables) {
   EXPECT_EQ(read(text(lines(future))).error.kind, ReadError::Kind::format);
 }
 
+// 1E37 is VAMAS's mark of a value not given, however written: such a
+// variable has no value in that block, and a value near the mark is one.
+TEST(ReadVamas, NoValueMarkOfAVariable) {
+  File f;
+  const std::vector<std::string> written = {"1E37", "1e+037", "1.0E+37", "9.99999993E+36", "1.1E37", "-1E37", "0"};
+  f.blocks.assign(written.size(), Block());
+  for (std::size_t i = 0; i < written.size(); ++i) f.blocks[i].variable = written[i];
+  SpectrumFile v = read(text(lines(f)));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  ASSERT_EQ(v.spectra.size(), written.size());
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(v.spectra[i].variables.size(), 1u);
+    EXPECT_TRUE(std::isnan(v.spectra[i].variables[0])) << written[i];
+  }
+  EXPECT_EQ(v.spectra[4].variables, std::vector<double>{1.1e37});
+  EXPECT_EQ(v.spectra[5].variables, std::vector<double>{-1e37});
+  EXPECT_EQ(v.spectra[6].variables, std::vector<double>{0});
+}
+
 TEST(ReadVamas, LongLines) {
   std::vector<std::string> l = lines(File());
   l[6] = std::string(kMaxVamasLine, 'k');

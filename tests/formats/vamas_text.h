@@ -16,6 +16,8 @@ struct Block {
   std::string technique = "XPS";
   std::string species = "C", transition = "1s";
   std::string sourceEnergy = "1486.6";
+  // The value of the file's one experimental variable, "Temperatur" (K).
+  std::string variable = "300";
   // The abscissa: REGULAR gives its label, start and increment; IRREGULAR
   // its label as that of the first variable, and its values among them.
   std::string abscissa = "kinetic energy";
@@ -49,7 +51,7 @@ inline std::vector<std::string> lines(const File& file) {
     l.insert(l.end(), {b.id, b.sample, b.year, b.month, b.day, "14", "5", "46", "1",
                        "1", "Blockkommentar", b.technique});
     if (map) l.insert(l.end(), {"0", "0"});
-    l.insert(l.end(), {"300", "Al", b.sourceEnergy, "1E37", "1e+037", "1E37"});
+    l.insert(l.end(), {b.variable, "Al", b.sourceEnergy, "1E37", "1e+037", "1E37"});
     if (map) l.insert(l.end(), {"100", "100"});
     l.insert(l.end(), {"45", "0", "FAT", "20", "1", "4.5", "0", "1E37", "1E37", "0", "0",
                        b.species, b.transition, "-1"});

@@ -303,6 +303,34 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_EQ(readFile(dir.file("daten.qti")), project);
 }
 
+// A variable that VAMAS marks as not given (1E37) shows nowhere: neither in
+// the names of the report and the windows nor in a legend, and the members
+// of a series where only one gives a value are told apart by position.
+TEST(Driver, VamasNoValueShowsNowhere) {
+  TempDir dir;
+  testing::File file;
+  file.blocks.assign(3, testing::Block());
+  file.blocks[0].variable = "1E37";
+  file.blocks[1].variable = "300";
+  file.blocks[2].variable = "1E+37";
+  const std::string source = dir.file("serie.vms");
+  writeFile(source, testing::text(testing::lines(file)));
+  Outcome r = run({"kanwand", source});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int areas = 0;
+  const std::string range = "6 Kan\xE4" "le gemessen zwischen 1206.6 eV und 1204.1 eV";
+  EXPECT_EQ(withoutAreas(r.out, areas),
+            blockReport(source, "C 1s Region (Nr. 1)", "Probe 7", range, "15.12.2026") +
+                blockReport(source, "C 1s Region (Temperatur 300 K)", "Probe 7", range, "15.12.2026") +
+                blockReport(source, "C 1s Region (Nr. 3)", "Probe 7", range, "15.12.2026"));
+  const std::string project = readFile(dir.file("serie.qti"));
+  for (const char* mark : {"e+37", "E+37", "e37", "E37"}) {
+    EXPECT_EQ(project.find(mark), std::string::npos) << mark;
+  }
+  EXPECT_NE(project.find("\r\nWindowLabel\tC 1s Region (Nr. 3)\t2\r\n"), std::string::npos);
+  EXPECT_NE(project.find("Nr. in der Serie"), std::string::npos);
+}
+
 // One C 1s spectrum written four ways (binding energy falling and rising,
 // kinetic energy rising and falling): one and the same project, its
 // background from the mean of the first five counts at the
