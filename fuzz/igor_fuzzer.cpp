@@ -23,9 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   SpectrumFile file = readIgor(bytes, kMaxPoints);
   check(file.format == "Igor");
+  // A refused file carries nothing of what was read before its fault.
+  if (file.error.kind != ReadError::Kind::none) {
+    check(file.spectra.empty() && file.variables.empty() && file.totalPoints == 0);
+  }
   switch (file.error.kind) {
     case ReadError::Kind::format:
-      check(file.error.line == 0 && file.spectra.empty());
+      check(file.error.line == 0);
       break;
     case ReadError::Kind::unsupported: {
       const std::string& what = file.error.what;

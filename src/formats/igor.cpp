@@ -439,6 +439,42 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
   return Outcome::read;
 }
 
+// Reads the spectra of a whole Igor file into `file`; the error that
+// refuses it, if any, with whatever was read before it left in `file`.
+ReadError readSpectra(std::string_view bytes, std::int64_t maxPoints, SpectrumFile& file) {
+  const ReadError broken{ReadError::Kind::format, 0, {}};
+  Wave w;
+  std::string refusal;
+  if (isBinaryWave(bytes)) {
+    if (!readWave(bytes, w)) return broken;
+    const Outcome outcome = addSpectra(bytes, w, file, maxPoints, refusal);
+    if (outcome == Outcome::refused) return {ReadError::Kind::unsupported, 0, refusal};
+    return outcome == Outcome::broken ? broken : ReadError{};
+  }
+
+  std::vector<Record> records;
+  if (!readPackedExperiment(bytes, records)) return broken;
+  std::string firstRefusal;
+  for (const Record& r : records) {
+    // A superseded record is an earlier state of one that follows.
+    if ((r.type & kRecordType) != kWaveRecord || (r.type & kSuperseded) != 0) continue;
+    readWave(r.data, w);  // as readPackedExperiment found it
+    switch (addSpectra(r.data, w, file, maxPoints, refusal)) {
+      case Outcome::read:
+        break;
+      case Outcome::refused:
+        if (firstRefusal.empty()) firstRefusal = refusal;
+        break;
+      case Outcome::broken:
+        return broken;
+    }
+  }
+  if (file.spectra.empty()) {
+    return firstRefusal.empty() ? broken : ReadError{ReadError::Kind::unsupported, 0, firstRefusal};
+  }
+  return {};
+}
+
 }  // namespace
 
 bool mayBeIgor(const ReadAt& read, std::uint64_t length) {
@@ -480,50 +516,12 @@ bool looksLikeIgor(std::string_view bytes) {
 SpectrumFile readIgor(std::string_view bytes, std::int64_t maxPoints) {
   SpectrumFile file;
   file.format = "Igor";
-  const ReadError broken{ReadError::Kind::format, 0, {}};
-  Wave w;
-  std::string refusal;
-  if (isBinaryWave(bytes)) {
-    if (!readWave(bytes, w)) {
-      file.error = broken;
-      return file;
-    }
-    switch (addSpectra(bytes, w, file, maxPoints, refusal)) {
-      case Outcome::read:
-        break;
-      case Outcome::refused:
-        file.error = {ReadError::Kind::unsupported, 0, refusal};
-        break;
-      case Outcome::broken:
-        file.error = broken;
-        break;
-    }
-    return file;
-  }
-
-  std::vector<Record> records;
-  if (!readPackedExperiment(bytes, records)) {
-    file.error = broken;
-    return file;
-  }
-  std::string firstRefusal;
-  for (const Record& r : records) {
-    // A superseded record is an earlier state of one that follows.
-    if ((r.type & kRecordType) != kWaveRecord || (r.type & kSuperseded) != 0) continue;
-    readWave(r.data, w);  // as readPackedExperiment found it
-    switch (addSpectra(r.data, w, file, maxPoints, refusal)) {
-      case Outcome::read:
-        break;
-      case Outcome::refused:
-        if (firstRefusal.empty()) firstRefusal = refusal;
-        break;
-      case Outcome::broken:
-        file.error = broken;
-        return file;
-    }
-  }
-  if (file.spectra.empty()) {
-    file.error = firstRefusal.empty() ? broken : ReadError{ReadError::Kind::unsupported, 0, firstRefusal};
+  ReadError error = readSpectra(bytes, maxPoints, file);
+  if (error.kind != ReadError::Kind::none) {
+    // A refused file hands back nothing of what was read before its fault.
+    file = SpectrumFile{};
+    file.format = "Igor";
+    file.error = std::move(error);
   }
   return file;
 }

@@ -67,7 +67,8 @@ bool looksLikeIgor(std::string_view bytes);
 // cannot be converted: such a wave refuses the binary wave, and is passed
 // over in a packed experiment, which is refused (with the reason of its
 // first such wave) only where no wave is left. Any size that does not fit
-// the file's length, and a header whose sum is not 0, break the file.
+// the file's length, and a header whose sum is not 0, break the file. A
+// refused file, broken or not to be converted, carries no spectra.
 // Values are kept only while the points of all spectra stay within
 // maxPoints.
 SpectrumFile readIgor(std::string_view bytes, std::int64_t maxPoints = kMaxChannels);

@@ -530,12 +530,32 @@ TEST(ReadIgor, BrokenFiles) {
 }
 
 // An excitation energy that is no number breaks the file, as it breaks the
-// text export.
+// text export; a packed experiment too, where it hands back nothing of the
+// waves read before that one.
 TEST(ReadIgor, NoteThatBreaksTheFile) {
   Wave5 w;
   w.note = "Energy Scale=Kinetic\rExcitation Energy=hv\r";
   SpectrumFile file = readIgor(w.bytes());
   EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "big-endian" : "little-endian");
+    Wave5 columns;
+    columns.big = w.big = big;
+    columns.dims[1] = 1;
+    columns.columnLabel = "Cycle";
+    SpectrumFile packedFile = readIgor(packed({{kWaveRecord, columns.bytes()}, {kWaveRecord, w.bytes()}}, big));
+    EXPECT_EQ(packedFile.error.kind, ReadError::Kind::format);
+    EXPECT_TRUE(packedFile.spectra.empty());
+    EXPECT_TRUE(packedFile.variables.empty());
+    EXPECT_EQ(packedFile.totalPoints, 0);
+  }
+  // A file the fuzz target made: a spectrum, then a wave of the other byte
+  // order whose excitation energy holds a form feed.
+  SpectrumFile found = readIgor(realFile("igor/packed-broken-after-spectrum.pxt"));
+  EXPECT_EQ(found.error.kind, ReadError::Kind::format);
+  EXPECT_TRUE(found.spectra.empty());
+  EXPECT_EQ(found.totalPoints, 0);
 }
 
 TEST(ReadIgor, ValuesDroppedBeyondTheLimit) {
