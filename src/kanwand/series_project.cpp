@@ -1,6 +1,7 @@
 #include "kanwand/series_project.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -31,18 +32,29 @@ std::string memberText(const std::string& name, const std::string& region, std::
   return rest.empty() ? "Nr. " + std::to_string(position) : rest;
 }
 
-// Curves told apart by colour (QtiPlot's colours, without white and the
-// pale yellows), and after the first round of colours by a dashed line.
-constexpr int kColours[] = {1, 3, 2, 0, 5, 8, 9, 10, 11, 12, 13, 14, 15, 4};
+// What the third column of a profile holds, and the profiles' graph draws.
+constexpr const char* kShareTitle = "Fl\xE4" "che / gr\xF6\xDF" "te Fl\xE4" "che der Serie";
 
-CurveStyle curveStyle(std::size_t k) {
-  constexpr std::size_t n = std::size(kColours);
-  return {false, kColours[k % n], (k / n) % 2 == 1};
+// Each member's area divided by the largest of the series, which every
+// series thus reaches at 1; none where no area of the series is positive.
+std::vector<float> areaShares(const Series& series, std::span<const ShirleyFit> fits) {
+  double largest = 0;
+  for (std::size_t m : series.members) {
+    if (std::isfinite(fits[m].area) && fits[m].area > largest) largest = fits[m].area;
+  }
+  std::vector<float> shares;
+  if (largest == 0) return shares;
+  for (std::size_t m : series.members) shares.push_back(narrow(fits[m].area / largest));
+  return shares;
 }
 
 // The rows of a legend column: as many as stand beside the data in the
 // upper part of a graph.
 constexpr std::size_t kLegendRows = 8;
+// The profiles' legend: with four rows a column it takes so little of the
+// height that the y axis, raised for it over the 1 of each series, ends
+// at 1.4 at most.
+constexpr std::size_t kProfileLegendRows = 4;
 
 }  // namespace
 
@@ -85,6 +97,7 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
     for (std::size_t m : one.members) area.values.push_back(narrow(fits[m].area));
     profile.columns.push_back(std::move(x));
     profile.columns.push_back(std::move(area));
+    profile.columns.push_back({"Relativ", false, kShareTitle, areaShares(one, fits)});
     result.profiles.push_back(std::move(profile));
     ++number;
   }
@@ -113,21 +126,33 @@ ProjectFolder seriesFolder(const SeriesTables& series) {
     for (std::size_t k = 1; k < table.columns.size(); ++k) {
       const DataColumn& counts = table.columns[k];
       graph.curves.push_back({table.name + "_" + eV.name, table.name + "_" + counts.name, eV.values, counts.values,
-                              curveStyle(k - 1), view.legends[k - 1]});
+                              distinctStyle(k - 1), view.legends[k - 1]});
     }
     folder.windows.push_back(graphWindow(graph));
   }
   for (const DataTable& table : series.profiles) folder.windows.push_back(tableWindow(table));
 
   GraphContent profiles{graphName(series.profilesNumber), series.profilesLabel, series.profilesLabel, 0,
-                        series.profilesXTitle, "Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund", false, {}};
+                        series.profilesXTitle, kShareTitle, false, {}};
+  // From 0, or lower where an area lies below the background, to a little
+  // over the 1 that every series reaches.
+  double lowest = 0;
   for (std::size_t s = 0; s < series.profiles.size(); ++s) {
     const DataTable& table = series.profiles[s];
     const DataColumn& x = table.columns[0];
-    const DataColumn& area = table.columns[1];
-    profiles.curves.push_back({table.name + "_" + x.name, table.name + "_" + area.name, x.values, area.values,
-                               curveStyle(s), series.names[s]});
+    const DataColumn& share = table.columns[2];
+    // A series without a positive area has nothing to draw.
+    if (share.values.empty()) continue;
+    for (float v : share.values) {
+      if (std::isfinite(v)) lowest = std::min(lowest, static_cast<double>(v));
+    }
+    profiles.curves.push_back({table.name + "_" + x.name, table.name + "_" + share.name, x.values, share.values,
+                               distinctStyle(s), series.names[s]});
   }
+  profiles.yScale = fitScale(lowest, 1.1, false);
+  // Few rows a column, so that the legend above the data takes little of
+  // the graph's height; at most three columns side by side.
+  profiles.legendRows = std::max<std::size_t>(kProfileLegendRows, (profiles.curves.size() + 2) / 3);
   folder.windows.push_back(graphWindow(profiles));
   return folder;
 }

@@ -33,7 +33,9 @@ struct SeriesTables {
   // The names that tell the series apart (seriesNames).
   std::vector<std::string> names;
   // Per series, in order: the eV column and the counts of every member;
-  // the profile: the series' variable (or positions) and the areas.
+  // the profile: the series' variable (or positions), the areas, and each
+  // area divided by the largest of the series (empty where none is
+  // positive).
   std::vector<DataTable> overviews;
   std::vector<DataTable> profiles;
   std::vector<SeriesView> views;
@@ -53,7 +55,9 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
 
 // The project's first folder with the series' windows, without series
 // none: each overview table with its graph of every member's counts, the
-// profile tables, and last, in front, the graph of every profile.
+// profile tables, and last, in front, the graph of every profile's third
+// column (y from 0 to a little over 1). The curves of each graph are told
+// apart by distinctStyle.
 ProjectFolder seriesFolder(const SeriesTables& series);
 
 }  // namespace kanwand

@@ -15,11 +15,6 @@ namespace kanwand {
 
 namespace {
 
-// The lines of QtiPlot 0.8.6's graph window that do not depend on the
-// table. Axes are numbered as in Qwt: 0 left, 1 right, 2 bottom, 3 top; the
-// bottom and left axes are shown. Colours of curves are indices into
-// QtiPlot's 16 colours (0 black, 1 red, 3 blue, 11 dark green, 15 dark
-// gray).
 // The lines of QtiPlot 0.8.6's graph window around its texts. Axes are
 // numbered as in Qwt: 0 left, 1 right, 2 bottom, 3 top; the bottom and
 // left axes are shown.
@@ -150,21 +145,39 @@ struct SpectrumCurve {
   CurveStyle style;
 };
 constexpr SpectrumCurve kSpectrumCurves[] = {
-    {"counts", {true, 15, false}},
-    {"smooth", {false, 3, false}},
-    {"Shirley", {false, 1, false}},
-    {"oU", {false, 11, true}},
+    {"counts", {true, 15, 0, 0}},
+    {"smooth", {false, 3, 0, 0}},
+    {"Shirley", {false, 1, 0, 0}},
+    {"oU", {false, 11, 1, 0}},
 };
 
+// The colours of the palette whose contrast with white is at least 3:1 as
+// the client shows them: black, red, blue, dark green, magenta (3.1), navy,
+// purple, wine, dark cyan, dark gray (#808080, 3.9) and dark yellow. Not
+// green, cyan, yellow (1.4, 1.3, 1.1), white and light gray.
+constexpr int kDistinctColours[] = {1, 3, 11, 0, 5, 8, 9, 10, 12, 15, 7};
+// Solid, dashed, dotted and dash-dotted: the pen styles that still differ
+// on the 20 pixels of line in a legend (dash-dot-dotted looks like
+// dash-dotted there).
+constexpr int kLineStyles = 4;
+// No symbol, then the kinds that differ from each other and from the line
+// through them: not the horizontal line (11), nor the upward triangle (6),
+// which the client draws as the triangle (4).
+constexpr int kSymbols[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 12, 13, 14, 15};
+// The size of a line's symbols in pixels.
+constexpr int kSymbolSize = 7;
+
 // A curve line's fields after the column names: plot type (0 line, 1
-// scatter), connection (0 none, 1 lines), line colour, line style (0
-// solid, 1 dashed), line width, symbol size, symbol (0 none, 1 circle),
+// scatter, 2 line and symbols), connection (0 none, 1 lines), line colour,
+// line style, line width, symbol size, symbol (0 none, 1 circle, ...),
 // symbol colour, symbol fill colour (-1 none), area filled, area colour,
 // area pattern, symbol pen width.
 std::string curveFields(const CurveStyle& style) {
   const std::string color = intText(style.color);
   if (style.points) return "\t1\t0\t" + color + "\t0\t1\t3\t1\t" + color + '\t' + color + "\t0\t0\t0\t1\t";
-  return "\t0\t1\t" + color + (style.dashed ? "\t1" : "\t0") + "\t2\t0\t0\t" + color + "\t-1\t0\t0\t0\t1\t";
+  const bool symbols = style.symbol != 0;
+  return std::string(symbols ? "\t2" : "\t0") + "\t1\t" + color + '\t' + intText(style.line) + "\t2\t" +
+         intText(symbols ? kSymbolSize : 0) + '\t' + intText(style.symbol) + '\t' + color + "\t-1\t0\t0\t0\t1\t";
 }
 
 std::string valueText(double value) { return floatText(static_cast<float>(value)); }
@@ -264,6 +277,15 @@ LegendPlace placeLegend(const GraphContent& graph, const AxisScale& xScale, cons
 }
 
 }  // namespace
+
+const std::size_t kDistinctStyles = std::size(kDistinctColours) * kLineStyles * std::size(kSymbols);
+
+CurveStyle distinctStyle(std::size_t k) {
+  const std::size_t colours = std::size(kDistinctColours);
+  const std::size_t lines = colours * kLineStyles;
+  return {false, kDistinctColours[k % colours], static_cast<int>((k / colours) % kLineStyles),
+          kSymbols[(k / lines) % std::size(kSymbols)]};
+}
 
 AxisScale fitScale(double low, double high, bool tight) {
   if (!(low <= high) || !std::isfinite(high - low)) return {0.0, 1.0, 0.2};

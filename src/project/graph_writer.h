@@ -50,14 +50,27 @@ std::string tableName(std::size_t number);
 // The name of the graph window drawing table "Tabelle<number>".
 std::string graphName(std::size_t number);
 
-// How QtiPlot draws a curve: a line (solid, or dashed so that a curve
-// beneath it shows) or points, in one of its 16 colours (0 black, 1 red,
-// 2 green, 3 blue, ..., 11 dark green, 15 dark gray).
+// How QtiPlot draws a curve, in one of the 16 colours of its 0.8 palette
+// (0 black, 1 red, 2 green, 3 blue, ..., 11 dark green, 15 dark gray):
+// points (a small circle at each), or a line in one of its pen styles,
+// with a symbol at each point where one is given.
 struct CurveStyle {
   bool points = false;
   int color = 0;
-  bool dashed = false;
+  // The line's pen style: 0 solid, 1 dashed, 2 dotted, 3 dash-dotted.
+  int line = 0;
+  // The symbol at each point of a line, drawn open: 0 none, else QtiPlot's
+  // number of its kind (1 circle, 2 square, 3 diamond, 4 triangle, ...).
+  int symbol = 0;
 };
+
+// Looks that tell the curves of one graph apart, each in a colour whose
+// contrast with the white canvas is at least 3:1 (of the palette 0, 1, 3,
+// 5, 7 to 12 and 15): curve k takes the next colour; after a round of the
+// colours the next line style; after a round of colours and styles a
+// symbol. kDistinctStyles of them differ, then they repeat.
+CurveStyle distinctStyle(std::size_t k);
+extern const std::size_t kDistinctStyles;
 
 // One curve of a graph: the columns it draws as the curve line names them
 // ("Tabelle1_eV"; no file text, they are written as they stand), its

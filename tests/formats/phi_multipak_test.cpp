@@ -432,8 +432,10 @@ TEST(PhiDriver, ConvertsDepthProfile) {
   // their profiles and the graph of the profiles.
   EXPECT_NE(project.find("<windows>\t181\r\n<folder>\tSerien\t"), std::string::npos);
   EXPECT_NE(project.find("\r\nheader\teV[X]\tNr4[Y]\tNr8[Y]\t"), std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tSputterzeit (s)\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t\r\n"
-                         "WindowLabel\tSn3d5: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t0\t287710\r\n1\t30\t460742\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tSputterzeit (s)\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t"
+                         "Fl\xC3\xA4" "che / gr\xC3\xB6\xC3\x9F" "te Fl\xC3\xA4" "che der Serie\t\r\n"
+                         "WindowLabel\tSn3d5: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t0\t287710\t0.616023\r\n"
+                         "1\t30\t460742\t0.986507\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1400\t54300\t"), std::string::npos);
   EXPECT_NE(project.find("WindowLabel\tSn3d5 (Sputterzeit 600 s, Zyklus 21)\t2\r\n"), std::string::npos);

@@ -481,7 +481,7 @@ TEST(Driver, ConvertsScientaSes) {
                                                 "Tabelle8 O 1s 4k: Fl\xC3\xA4" "che", "Graph5 Ti 2p 4k: Spektren 2",
                                                 "Graph6 O 1s 4k: Spektren 2", "Graph9 Profile 2"}));
   EXPECT_NE(project.find("\r\ncurve\tTabelle6_eV\tTabelle6_Nr4\t"), std::string::npos);
-  EXPECT_NE(project.find("\r\ncurve\tTabelle8_Wert\tTabelle8_Flaeche\t"), std::string::npos);
+  EXPECT_NE(project.find("\r\ncurve\tTabelle8_Wert\tTabelle8_Relativ\t"), std::string::npos);
   EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t15\r\n"
                                   "<folder>\tSerien\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                                   "<table>\r\nTabelle5\t301\t3\t"));
@@ -490,8 +490,10 @@ TEST(Driver, ConvertsScientaSes) {
                          "WindowLabel\tO 1s 4k: Spektren\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t3805.39\r\n"), std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tSeq. Iteration\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t\r\n"
-                         "WindowLabel\tTi 2p 4k: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t1\t"),
+  EXPECT_NE(project.find("\r\nComments\tSeq. Iteration\tFl\xC3\xA4" "che \xC3\xBC" "ber dem Shirley-Untergrund\t"
+                         "Fl\xC3\xA4" "che / gr\xC3\xB6\xC3\x9F" "te Fl\xC3\xA4" "che der Serie\t\r\n"
+                         "WindowLabel\tTi 2p 4k: Fl\xC3\xA4" "che\t2\r\n<data>\r\n0\t1\t45197.4\t1\r\n"
+                         "1\t2\t39633.4\t0.876895\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("</folder>\r\n<folder>\tTi 2p 4k (Seq. Iteration 1)\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
                          "<table>\r\nTabelle1\t301\t6\t"),

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "project/data_table.h"
@@ -84,6 +87,13 @@ TEST(SeriesTables, OverviewsAndProfiles) {
   EXPECT_EQ(profile.columns[1].values,
             (std::vector<float>{static_cast<float>(s.fits[0].area), static_cast<float>(s.fits[2].area),
                                 static_cast<float>(s.fits[4].area)}));
+  // The third column: each area over the largest of the series; the
+  // backgrounds of these short spectra lie above their counts, and with no
+  // area above 0 it stays empty.
+  ASSERT_LE(std::max({s.fits[0].area, s.fits[2].area, s.fits[4].area}), 0);
+  EXPECT_EQ(profile.columns[2].name, "Relativ");
+  EXPECT_EQ(profile.columns[2].comment, "Fl\xE4" "che / gr\xF6\xDF" "te Fl\xE4" "che der Serie");
+  EXPECT_EQ(profile.columns[2].values, std::vector<float>{});
   EXPECT_EQ(t.profiles[1].columns[1].values.size(), 2u);
   EXPECT_EQ(t.profilesNumber, 11u);
   EXPECT_EQ(t.profilesLabel, "Profile");
@@ -121,6 +131,95 @@ TEST(SeriesTables, MembersWithoutAVariable) {
   EXPECT_EQ(t.profiles[0].columns[0].values, (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(t.views[0].legends, (std::vector<std::string>{"Nr. 1", "Nr. 2", "Nr. 3"}));
   EXPECT_EQ(t.profilesXTitle, "Nr. in der Serie");
+}
+
+// The curve lines of a graph window: y column, colour, line style, symbol.
+struct Curve {
+  std::string y;
+  int color, line, symbol;
+};
+std::vector<Curve> curvesOf(const std::string& window) {
+  std::vector<Curve> curves;
+  for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::vector<std::string> f;
+    std::string line = window.substr(at, end - at);
+    for (std::size_t start = 0, tab;; start = tab + 1) {
+      tab = line.find('\t', start);
+      f.push_back(line.substr(start, tab - start));
+      if (tab == std::string::npos) break;
+    }
+    if (f[0] == "curve") curves.push_back({f[2], std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[9])});
+  }
+  return curves;
+}
+
+// A depth profile of 60 steps of one region, whose areas grow, and a
+// series of another region without counts above its background: the
+// overview's curves all differ, in colours that stand out on white; the
+// profiles' graph draws the third columns from 0 to a little over 1, and
+// leaves out the series without a positive area.
+TEST(SeriesFolder, CurvesToldApartAndProfilesReadable) {
+  SpectrumFile file;
+  file.variables = {{"Etch Time", "s"}};
+  std::vector<SpectrumTable> tables;
+  std::vector<ShirleyFit> fits;
+  const std::vector<float> eV = {290, 289, 288, 287, 286, 285, 284, 283, 282, 281, 280, 279, 278, 277, 276};
+  auto add = [&](const char* name, double time, float peak) {
+    Spectrum spectrum;
+    spectrum.name = name;
+    spectrum.points = 15;
+    spectrum.firstEnergy = eV.front();
+    spectrum.lastEnergy = eV.back();
+    spectrum.abscissa = Abscissa::bindingEnergy;
+    spectrum.variables = {time};
+    file.spectra.push_back(spectrum);
+    ShirleyFit fit;
+    std::vector<float> counts(15, 10.0f);
+    counts[7] += peak;
+    tables.push_back(computeSpectrum(counts, eV, fit));
+    fits.push_back(fit);
+  };
+  for (int k = 0; k < 60; ++k) add("C 1s", 60.0 * k, 100.0f + 1000.0f * static_cast<float>(k));
+  for (int k = 0; k < 3; ++k) add("Ti 2p", 60.0 * k, 0.0f);
+  const std::vector<std::string> names = spectrumNames(file);
+  const SeriesTables t = makeSeriesTables(file, findSeries(file), names, tables, fits, 64);
+  const ProjectFolder folder = seriesFolder(t);
+  // Overview table and graph of each series, the two profile tables, the profiles' graph.
+  ASSERT_EQ(folder.windows.size(), 7u);
+
+  const std::vector<Curve> members = curvesOf(folder.windows[1]);
+  ASSERT_EQ(members.size(), 60u);
+  const std::set<int> standOut = {0, 1, 3, 5, 7, 8, 9, 10, 11, 12, 15};
+  std::set<std::tuple<int, int, int>> looks;
+  for (const Curve& c : members) {
+    EXPECT_TRUE(standOut.contains(c.color)) << c.y << " " << c.color;
+    looks.insert({c.color, c.line, c.symbol});
+  }
+  EXPECT_EQ(looks.size(), 60u);
+  EXPECT_EQ(members[43].symbol, 0);
+  EXPECT_NE(members[44].symbol, 0);
+
+  // Each area over the largest, the last; none for the flat series.
+  std::vector<float> shares;
+  for (int k = 0; k < 60; ++k) shares.push_back(static_cast<float>(fits[k].area / fits[59].area));
+  EXPECT_EQ(t.profiles[0].columns[2].values, shares);
+  EXPECT_EQ(shares.back(), 1.0f);
+  EXPECT_GT(shares.front(), 0.0f);
+  EXPECT_EQ(t.profiles[1].columns[2].values, std::vector<float>{});
+
+  const std::string& profiles = folder.windows.back();
+  const std::vector<Curve> drawn = curvesOf(profiles);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].y, t.profiles[0].name + "_Relativ");
+  EXPECT_NE(profiles.find("\r\nAxesTitles\tEtch Time (s)\tFl\xC3\xA4" "che / gr\xC3\xB6\xC3\x9F" "te Fl\xC3\xA4" "che der Serie\t"),
+            std::string::npos);
+  const std::size_t scale = profiles.find("\r\nscale\t");
+  ASSERT_NE(scale, std::string::npos);
+  // x: 0 to 3540 s; y: 0 to 1.2 in steps of 0.2, the legend standing
+  // above the low start of the profile.
+  EXPECT_EQ(profiles.substr(scale, profiles.find("\r\n", scale + 2) - scale),
+            "\r\nscale\t0\t3600\t1000\t8\t5\t1\t0\t0\t0\t1.2\t0.2\t8\t5\t1\t0\t0");
+  EXPECT_NE(profiles.find("\t\\c{1}C 1s\r\n"), std::string::npos);
 }
 
 // Members of long names: their comments share the one line that the client

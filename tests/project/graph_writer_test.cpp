@@ -6,6 +6,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -397,6 +398,74 @@ TEST(GraphWindow, LegendInColumns) {
       }
     }
   }
+}
+
+// The colour that the client gives an index of the 0.8 palette, and its
+// contrast with white (WCAG 2.1: relative luminance of sRGB).
+double contrastWithWhite(int index) {
+  constexpr unsigned kClientColours[16] = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFF00FF,
+                                           0xFFFF00, 0x808000, 0x000080, 0x800080, 0x800000, 0x008000,
+                                           0x008080, 0xFFFFFF, 0xC0C0C0, 0x808080};
+  const unsigned rgb = kClientColours[index];
+  auto linear = [](unsigned c) {
+    double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double luminance =
+      0.2126 * linear(rgb >> 16) + 0.7152 * linear((rgb >> 8) & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+  return 1.05 / (luminance + 0.05);
+}
+
+// Every look stands out on white and no two are alike; lines and symbols
+// are of the kinds that a QtiPlot 0.8.6 file carries and the client draws
+// apart, and symbols come only once colours and line styles are used up.
+TEST(DistinctStyle, StandOutOnWhiteAndDiffer) {
+  ASSERT_GE(kDistinctStyles, 500u);
+  std::vector<std::tuple<int, int, int>> seen;
+  std::size_t withoutSymbol = 0;
+  for (std::size_t k = 0; k < kDistinctStyles; ++k) {
+    const CurveStyle style = distinctStyle(k);
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(style.points);
+    ASSERT_GE(style.color, 0);
+    ASSERT_LT(style.color, 16);
+    EXPECT_GE(contrastWithWhite(style.color), 3.0);
+    EXPECT_GE(style.line, 0);
+    EXPECT_LE(style.line, 3);
+    EXPECT_GE(style.symbol, 0);
+    EXPECT_LE(style.symbol, 15);
+    EXPECT_NE(style.symbol, 6);   // drawn as 4
+    EXPECT_NE(style.symbol, 11);  // a dash on the line
+    if (style.symbol == 0) {
+      EXPECT_EQ(withoutSymbol, k);
+      ++withoutSymbol;
+    }
+    seen.emplace_back(style.color, style.line, style.symbol);
+  }
+  EXPECT_EQ(withoutSymbol, 11u * 4u);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+  // The four curves of a spectrum's graph stand out as well.
+  for (int colour : {15, 3, 1, 11}) EXPECT_GE(contrastWithWhite(colour), 3.0) << colour;
+  EXPECT_LT(contrastWithWhite(2), 3.0);
+  EXPECT_LT(contrastWithWhite(13), 3.0);
+}
+
+// A line's style and symbol go into its curve line, where the client reads
+// them: a line with symbols is of type 2, its symbols open, in its colour.
+TEST(GraphWindow, CurveLinesCarryStyleAndSymbol) {
+  SpectrumTable t = computeSpectrum({5, 9, 30, 8, 4, 3}, {290, 289, 288, 287, 286, 285});
+  GraphContent content{"Graph1", "g", "g", 0, "eV", "counts", false, {}};
+  content.curves.push_back({"Tabelle1_eV", "Tabelle1_a", t.eV, t.counts, CurveStyle{false, 5, 2, 0}, "a"});
+  content.curves.push_back({"Tabelle1_eV", "Tabelle1_b", t.eV, t.counts, CurveStyle{false, 8, 3, 13}, "b"});
+  const std::string window = graphWindow(content);
+  EXPECT_NE(window.find("\r\ncurve\tTabelle1_eV\tTabelle1_a\t0\t1\t5\t2\t2\t0\t0\t5\t-1\t0\t0\t0\t1\t\r\n"),
+            std::string::npos)
+      << window;
+  EXPECT_NE(window.find("\r\ncurve\tTabelle1_eV\tTabelle1_b\t2\t1\t8\t3\t2\t7\t13\t8\t-1\t0\t0\t0\t1\t\r\n"),
+            std::string::npos);
+  // The legend draws each curve's own line and symbol.
+  EXPECT_NE(window.find("\t\\c{1}a\t\\c{2}b\r\n"), std::string::npos);
 }
 
 TEST(FitScale, Cases) {
