@@ -28,9 +28,9 @@ int runKanwand(int argc, const char* const* argv, Console console);
 
 // The project of a file of spectra, as a run makes it: one computed table
 // per spectrum with the fit of its background, its window named by
-// spectrumNames with the comments of its eV and Shirley columns, and its
-// graph. The spectra's values move into the tables. The windows' table
-// pointers are left unset, since the tables may still move.
+// spectrumNames with the comments of its eV, Shirley and smooth columns,
+// and its graph. The spectra's values move into the tables. The windows'
+// table pointers are left unset, since the tables may still move.
 void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows,
                         std::vector<ShirleyFit>& fits);
 

@@ -28,9 +28,11 @@ constexpr std::string_view kTableHead =
     "Comments\t";
 
 // Between the comments of the eV and the Shirley column: those of counts
-// and Normiert, empty; after the Shirley column's: those of oU and smooth.
+// and Normiert, empty; between the Shirley and the smooth column's: that of
+// oU, empty.
 constexpr std::string_view kCommentsToShirley = "\t\t\t";
-constexpr std::string_view kCommentsTail = "\t\t\t\r\n";
+constexpr std::string_view kCommentsToSmooth = "\t\t";
+constexpr std::string_view kCommentsTail = "\t\r\n";
 
 constexpr std::string_view kDataHead = "\r\n<data>\r\n";
 
@@ -101,6 +103,8 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
   buffer.append(oneField(window.eVComment));
   buffer.append(kCommentsToShirley);
   buffer.append(oneField(window.shirleyComment));
+  buffer.append(kCommentsToSmooth);
+  buffer.append(oneField(window.smoothComment));
   buffer.append(kCommentsTail);
   buffer.append(window.labelLine);
   buffer.append(kDataHead);

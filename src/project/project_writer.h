@@ -37,15 +37,16 @@ class StringSink : public ByteSink {
 std::string projectName(const std::string& sourceName);
 
 // One table window of a project, its window label line (without the line
-// end) and the comments of its eV and its Shirley column, written as
-// oneField (the comments of a table stand TAB-separated on one line); and,
-// where given, the graph window that draws the table.
+// end) and the comments of its eV, its Shirley and its smooth column,
+// written as oneField (the comments of a table stand TAB-separated on one
+// line); and, where given, the graph window that draws the table.
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
   std::string eVComment = {};
   std::optional<ProjectGraph> graph = {};
   std::string shirleyComment = {};
+  std::string smoothComment = {};
 };
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,

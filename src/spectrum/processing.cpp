@@ -22,7 +22,8 @@ constexpr std::size_t kConcurrentRows = std::size_t{1} << 20;
 // smoothing, the longest of them, runs beside the others and the making of
 // their columns; the table is the same as when they run one after the
 // other. The subtraction needs them all and comes last. Given energies get
-// the iterative background, which `fit` receives.
+// the Savitzky-Golay smooth and the iterative background, which `fit`
+// receives.
 SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, float startEnergy, float endEnergy,
                       ShirleyFit* fit) {
   SpectrumTable table;
@@ -40,7 +41,13 @@ SpectrumTable process(std::vector<float> counts, std::vector<float>* energies, f
     normaliseCounts(table);
     if (energies == nullptr) integrateBackground(table);
   };
+  // The spectra of files of several spectra get the smooth that keeps
+  // their peaks' heights; they need no peak.
   auto smoothing = [&] {
+    if (energies != nullptr) {
+      table.smooth = smoothSavitzkyGolay(table.counts);
+      return Peak{};
+    }
     makeColumn(table.smooth, n);
     return smoothCounts(table);
   };

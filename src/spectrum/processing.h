@@ -14,8 +14,8 @@ SpectrumTable computeSpectrum(std::vector<float> counts, float startEnergy, floa
 
 // The table of a spectrum of a file of several spectra, whose energies are
 // given, one per channel, in any order; they become the eV column as they
-// are. Its background is the iterative one (fitIterativeBackground), which
-// `fit` receives.
+// are. Its smooth is smoothSavitzkyGolay's, its background the iterative
+// one (fitIterativeBackground), which `fit` receives.
 SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies, ShirleyFit& fit);
 SpectrumTable computeSpectrum(std::vector<float> counts, std::vector<float> energies);
 

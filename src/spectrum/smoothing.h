@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "spectrum/spectrum_table.h"
 
@@ -23,5 +25,16 @@ struct Peak {
 // values on its left. The peak is searched among the averaged channels.
 // Needs at least five rows; a smaller table only gets `smooth` copied.
 Peak smoothCounts(SpectrumTable& table);
+
+// The Savitzky-Golay smooth of 11 points and order 4 of `counts`: each
+// point the value there of the polynomial of order 4 fitted by least
+// squares to the 11 counts centred on it (weights 18, -45, -10, 60, 120,
+// 143, 120, 60, -10, -45, 18 over 429); the first and the last five points
+// take the values of the polynomials fitted to the first and to the last
+// eleven counts. Computed in double, each point a sum over its eleven
+// counts from left to right, rounded to float once. A point whose eleven
+// counts are not all finite is NaN. Fewer than 11 counts are returned as
+// they are.
+std::vector<float> smoothSavitzkyGolay(std::span<const float> counts);
 
 }  // namespace kanwand

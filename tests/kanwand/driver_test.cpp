@@ -267,11 +267,12 @@ TEST(Driver, ConvertsVamas) {
   SpectrumTable first = computeSpectrum({60, 50, 40, 30, 20, 10}, {282.5, 282, 281.5, 281, 280.5, 280}, firstFit);
   SpectrumTable second =
       computeSpectrum({11, 10, 9, 8, 7, 6, 5}, {538.5, 538.75, 539, 539.25, 539.5, 539.75, 540}, secondFit);
+  const std::string smoothing = "Savitzky-Golay, 11 Punkte, Ordnung 4";
   const ProjectTable tables[] = {
       {&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie",
-       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}, "Shirley, iterativ"},
+       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}, "Shirley, iterativ", smoothing},
       {&second, "WindowLabel\tO 1s\t2", "kinetische Energie",
-       ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}, "Shirley, iterativ"}};
+       ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}, "Shirley, iterativ", smoothing}};
 
   // The report gives the energies of the tables, which are reversed, and
   // the areas over their backgrounds.
@@ -289,7 +290,8 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_NE(project.find("<windows>\t4\r\n<folder>\tC 1s Region\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                          "<table>\r\nTabelle1\t6\t6\t"),
             std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t" + smoothing +
+                         "\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tO 1s\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"
                          "<table>\r\nTabelle2\t7\t6\t"),
@@ -349,7 +351,8 @@ TEST(Driver, MirroredSpectraGiveOneProject) {
     std::string project = readFile(dir.file(std::string(name) + ".qti"));
     if (first.empty()) {
       first = project;
-      EXPECT_NE(project.find("\r\n<data>\r\n0\t300\t300\t0.044517\t297.8\t2.20001\t300\r\n"), std::string::npos);
+      EXPECT_NE(project.find("\r\n<data>\r\n0\t300\t300\t0.044517\t297.8\t-5.31747\t292.483\r\n"),
+                std::string::npos);
       EXPECT_NE(project.find("\r\n20\t290\t132\t0.0195875\t138\t"), std::string::npos);
     }
     EXPECT_TRUE(project == first) << project;
@@ -500,7 +503,8 @@ TEST(Driver, ConvertsScientaSes) {
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t485\t3778.47\t"), std::string::npos);
   EXPECT_NE(project.find("Tabelle4\t201\t6\t"), std::string::npos);
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\n"
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t"
+                         "Savitzky-Golay, 11 Punkte, Ordnung 4\t\r\n"
                          "WindowLabel\tO 1s 4k (Seq. Iteration 2)\t2\r\n"),
             std::string::npos);
 
@@ -538,7 +542,8 @@ TEST(Driver, ConvertsSpecsXy) {
   EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n"
                                   "<folder>\tSurvey\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                                   "<table>\r\nTabelle1\t1351\t6\t"));
-  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t\t\r\nWindowLabel\tSurvey\t2\r\n"),
+  EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t"
+                         "Savitzky-Golay, 11 Punkte, Ordnung 4\t\r\nWindowLabel\tSurvey\t2\r\n"),
             std::string::npos);
   EXPECT_NE(project.find("\r\n<data>\r\n0\t1350\t15598.7\t"), std::string::npos);
   EXPECT_NE(project.find("</multiLayer>\r\n</folder>\r\n<folder>\tFe2p\t14.08.2006 13:42:22\t14.08.2006 13:42:22\r\n"

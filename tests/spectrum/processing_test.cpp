@@ -39,15 +39,15 @@ void expectSameTable(const SpectrumTable& a, const SpectrumTable& b) {
 }
 
 // The stages one after the other, as a small table runs them: given
-// energies get the iterative background.
+// energies get the Savitzky-Golay smooth and the iterative background.
 SpectrumTable inSequence(SpectrumTable table, bool iterative) {
   normaliseCounts(table);
-  if (!iterative) integrateBackground(table);
-  Peak peak = smoothCounts(table);
   if (iterative) {
+    table.smooth = smoothSavitzkyGolay(table.counts);
     fitIterativeBackground(table);
   } else {
-    subtractBackground(table, peak);
+    integrateBackground(table);
+    subtractBackground(table, smoothCounts(table));
   }
   return table;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -110,6 +112,137 @@ TEST(SmoothCounts, OutOfRangeWorkingValuesAreDefined) {
   Smoothed big = smoothed(huge);
   EXPECT_EQ(big.peak.channel, 6u);
   EXPECT_EQ(big.peak.value, std::numeric_limits<std::int32_t>::min());
+}
+
+// The weights of the point t of an eleven-point window, as the value there
+// of the least-squares polynomial of order 4 (powers 0 to 4 of the points 0
+// to 10), solved from the normal equations by Gaussian elimination.
+std::array<double, 11> leastSquaresWeights(int t) {
+  std::array<std::array<double, 5>, 5> a{};
+  std::array<double, 5> powers{};
+  for (int i = 0; i < 5; ++i) {
+    powers[i] = std::pow(t, i);
+    for (int j = 0; j < 5; ++j) {
+      for (int x = 0; x < 11; ++x) a[i][j] += std::pow(x, i + j);
+    }
+  }
+  // The weights are X c with (X^T X) c = the powers of t.
+  for (int c = 0; c < 5; ++c) {
+    for (int r = c + 1; r < 5; ++r) {
+      double f = a[r][c] / a[c][c];
+      for (int k = c; k < 5; ++k) a[r][k] -= f * a[c][k];
+      powers[r] -= f * powers[c];
+    }
+  }
+  std::array<double, 5> coeff{};
+  for (int r = 4; r >= 0; --r) {
+    double sum = powers[r];
+    for (int k = r + 1; k < 5; ++k) sum -= a[r][k] * coeff[k];
+    coeff[r] = sum / a[r][r];
+  }
+  std::array<double, 11> w{};
+  for (int x = 0; x < 11; ++x) {
+    for (int i = 0; i < 5; ++i) w[x] += coeff[i] * std::pow(x, i);
+  }
+  return w;
+}
+
+TEST(SmoothSavitzkyGolay, WeightsOfTheLeastSquaresPolynomial) {
+  // A count of 429 on one point of eleven gives every point its weight of
+  // that count, times 429; the centre's are the classic ones.
+  const std::array<double, 11> centre = {18, -45, -10, 60, 120, 143, 120, 60, -10, -45, 18};
+  for (int x = 0; x < 11; ++x) {
+    std::vector<float> impulse(11, 0.0f);
+    impulse[x] = 429.0f;
+    std::vector<float> smooth = smoothSavitzkyGolay(impulse);
+    ASSERT_EQ(smooth.size(), 11u);
+    EXPECT_EQ(smooth[5], centre[x]) << x;
+    for (int t = 0; t < 11; ++t) {
+      EXPECT_NEAR(smooth[t], 429.0 * leastSquaresWeights(t)[x], 1e-9) << "point " << t << ", count " << x;
+    }
+  }
+}
+
+TEST(SmoothSavitzkyGolay, PolynomialsOfOrderFourComeOutUnchanged) {
+  struct Case {
+    std::vector<double> coefficients;  // of x^0, x^1, ...
+    std::size_t points;
+  };
+  const Case cases[] = {
+      {{250}, 11},
+      {{7, -3}, 12},
+      {{400, 12, -1.5}, 40},
+      {{-20, 30, 4, -0.25}, 23},
+      {{1000, -90, 13, -0.5, 0.0625}, 11},
+      {{1000, -90, 13, -0.5, 0.0625}, 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.coefficients.size() - 1);
+    std::vector<float> counts;
+    for (std::size_t i = 0; i < c.points; ++i) {
+      double x = static_cast<double>(i), value = 0.0, power = 1.0;
+      for (double a : c.coefficients) value += a * power, power *= x;
+      counts.push_back(static_cast<float>(value));
+    }
+    // The values are exact in float and every weighted sum exact in double.
+    EXPECT_EQ(smoothSavitzkyGolay(counts), counts);
+  }
+}
+
+// Gaussian peaks of 1000 over a level of 100, of a width at half height of
+// 5 and of 6 points.
+TEST(SmoothSavitzkyGolay, KeepsThePeakTheInPlaceAverageFlattens) {
+  struct Case {
+    double width;
+    double keptAtLeast;    // of the height, by smoothSavitzkyGolay
+    double inPlaceAtMost;  // by smoothCounts
+  };
+  for (Case c : {Case{5.0, 0.96, 0.67}, Case{6.0, 0.98, 0.72}}) {
+    SCOPED_TRACE(c.width);
+    const double sigma = c.width / (2.0 * std::sqrt(2.0 * std::log(2.0)));
+    std::vector<float> counts;
+    for (int i = 0; i < 61; ++i) {
+      counts.push_back(static_cast<float>(100.0 + 1000.0 * std::exp(-0.5 * std::pow((i - 30) / sigma, 2))));
+    }
+    std::vector<float> kept = smoothSavitzkyGolay(counts);
+    std::vector<float> inPlace = smoothed(counts).smooth;
+    auto height = [](const std::vector<float>& s) { return *std::max_element(s.begin(), s.end()) - 100.0; };
+    EXPECT_GE(height(kept), 1000.0 * c.keptAtLeast);
+    EXPECT_LE(height(kept), 1000.0);
+    EXPECT_LE(height(inPlace), 1000.0 * c.inPlaceAtMost);
+  }
+}
+
+TEST(SmoothSavitzkyGolay, FewPointsAndCountsThatAreNotFinite) {
+  // Fewer than eleven points are their own smooth, whatever they hold.
+  std::vector<float> ten = {3, 1, 4, 1, 5, NAN, 2, 6, 5, 3};
+  std::vector<float> few = smoothSavitzkyGolay(ten);
+  ASSERT_EQ(few.size(), 10u);
+  EXPECT_TRUE(std::isnan(few[5]));
+  few[5] = ten[5] = 0.0f;
+  EXPECT_EQ(few, ten);
+  EXPECT_EQ(smoothSavitzkyGolay(std::vector<float>{}), std::vector<float>{});
+
+  // A count that is not finite makes NaN every point whose window holds it:
+  // at row 2 the points 0 to 7 (the first five take the first window), at
+  // row 17 of 30 the points 12 to 22 (the last window begins at row 19), at
+  // row 27 the points 22 to 29.
+  struct Case {
+    std::vector<std::size_t> rows;  // of the counts that are not finite
+    std::string nan;                // N where the point is NaN
+  };
+  const Case cases[] = {
+      {{2, 17}, "NNNNNNNN....NNNNNNNNNNN......."},
+      {{2, 17, 27}, "NNNNNNNN....NNNNNNNNNNNNNNNNNN"},
+  };
+  const float notFinite[] = {NAN, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  for (const Case& c : cases) {
+    std::vector<float> counts(30, 50.0f);
+    for (std::size_t k = 0; k < c.rows.size(); ++k) counts[c.rows[k]] = notFinite[k];
+    std::string nan;
+    for (float v : smoothSavitzkyGolay(counts)) nan += std::isnan(v) ? 'N' : v == 50.0f ? '.' : '?';
+    EXPECT_EQ(nan, c.nan);
+  }
 }
 
 }  // namespace
