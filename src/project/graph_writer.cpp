@@ -370,13 +370,22 @@ std::string graphWindow(const GraphContent& graph) {
   // The energy axis ends close to the data, the counts axis at round values.
   const AxisScale xScale = graph.xScale ? *graph.xScale : fitScale(x.low, x.high, true);
   const std::vector<std::string> entries = legendEntries(graph.curves);
-  const std::vector<LegendColumn> columns = legendColumns(entries, graph.legendRows);
-  // The columns stand side by side, a gap apart, as one box.
-  double boxWidth = kLegendGap * static_cast<double>(columns.size() - 1);
+  // The columns stand side by side, a gap apart, as one box; where they
+  // would reach past the canvas, fewer and taller ones.
+  std::vector<LegendColumn> columns;
+  double boxWidth = 0;
   std::size_t rows = 0;
-  for (const LegendColumn& column : columns) {
-    boxWidth += column.width;
-    rows = std::max(rows, column.count);
+  for (std::size_t wanted = graph.legendRows;;) {
+    columns = legendColumns(entries, wanted);
+    boxWidth = kLegendGap * static_cast<double>(columns.size() - 1);
+    rows = 0;
+    for (const LegendColumn& column : columns) {
+      boxWidth += column.width;
+      rows = std::max(rows, column.count);
+    }
+    if (columns.size() == 1 || boxWidth <= kCanvasWidth - 2 * kLegendGap) break;
+    const std::size_t fewer = columns.size() - 1;
+    wanted = (entries.size() + fewer - 1) / fewer;
   }
   const double boxHeight = static_cast<double>(rows) * kLegendLine + kLegendFrame;
   const LegendPlace legend =

@@ -400,6 +400,45 @@ TEST(GraphWindow, LegendInColumns) {
   }
 }
 
+// A legend of more columns than the canvas is wide stands in fewer, taller
+// ones, every entry within the canvas.
+TEST(GraphWindow, LegendColumnsStayOnTheCanvas) {
+  std::vector<float> eV, counts;
+  for (int i = 0; i < 50; ++i) {
+    eV.push_back(600.0f - static_cast<float>(i));
+    counts.push_back(100.0f);
+  }
+  GraphContent content{"Graph9", "O 1s: Spektren", "O 1s: Spektren", 4, "eV", "counts", true, {}};
+  content.legendRows = 8;
+  for (int i = 0; i < 100; ++i) {
+    content.curves.push_back({"Tabelle9_eV", "Tabelle9_Nr" + std::to_string(i + 1), eV, counts, distinctStyle(i),
+                              std::to_string(60 * i) + " s"});
+  }
+  const std::string window = graphWindow(content);
+  std::vector<std::string> scale;
+  std::vector<std::vector<std::string>> boxes;
+  for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
+    if (f[0] == "scale") scale.assign(f.begin() + 1, f.end());
+    if (f[0] == "Legend" || f[0] == "textMarker") boxes.push_back(f);
+  }
+  ASSERT_GE(boxes.size(), 2u);
+  std::size_t entries = 0;
+  Canvas canvas{872.0, 340.0, scale};
+  for (const auto& box : boxes) {
+    entries += box.size() - 13;
+    EXPECT_GT(box.size() - 13, 8u);
+    double textWide = 0;
+    for (std::size_t e = 13; e < box.size(); ++e) {
+      textWide = std::max(textWide, textWidth(decodeFileText(box[e].substr(box[e].find('}') + 1)), 10.0 * 96 / 72));
+    }
+    const double left = canvas.px(field(box, 1));
+    EXPECT_GE(left, 0.0);
+    EXPECT_LE(left + 20 + 15 + 30 + textWide, 872.0);
+  }
+  EXPECT_EQ(entries, 100u);
+}
+
 // The colour that the client gives an index of the 0.8 palette, and its
 // contrast with white (WCAG 2.1: relative luminance of sRGB).
 double contrastWithWhite(int index) {
