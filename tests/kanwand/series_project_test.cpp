@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../project/project_client.h"
 #include "project/data_table.h"
 #include "spectrum/processing.h"
 
@@ -141,13 +142,7 @@ struct Curve {
 std::vector<Curve> curvesOf(const std::string& window) {
   std::vector<Curve> curves;
   for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    std::vector<std::string> f;
-    std::string line = window.substr(at, end - at);
-    for (std::size_t start = 0, tab;; start = tab + 1) {
-      tab = line.find('\t', start);
-      f.push_back(line.substr(start, tab - start));
-      if (tab == std::string::npos) break;
-    }
+    const std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
     if (f[0] == "curve") curves.push_back({f[2], std::stoi(f[5]), std::stoi(f[6]), std::stoi(f[9])});
   }
   return curves;

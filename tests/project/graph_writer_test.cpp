@@ -344,6 +344,28 @@ TEST(GraphWindow, LongTextsAndManyCurves) {
   EXPECT_EQ(legendLines, 1u);
 }
 
+// The fields of a graph window's scale line after its name, and of its
+// legend boxes (the layer's legend and the texts beside it).
+std::pair<std::vector<std::string>, std::vector<std::vector<std::string>>> legendBoxes(const std::string& window) {
+  std::vector<std::string> scale;
+  std::vector<std::vector<std::string>> boxes;
+  for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
+    if (f[0] == "scale") scale.assign(f.begin() + 1, f.end());
+    if (f[0] == "Legend" || f[0] == "textMarker") boxes.push_back(f);
+  }
+  return {scale, boxes};
+}
+
+// The width of the widest entry text of a legend box, at the legend's font.
+double entriesWidth(const std::vector<std::string>& box) {
+  double wide = 0;
+  for (std::size_t e = 13; e < box.size(); ++e) {
+    wide = std::max(wide, textWidth(decodeFileText(box[e].substr(box[e].find('}') + 1)), 10.0 * 96 / 72));
+  }
+  return wide;
+}
+
 // A legend of more entries than a column holds stands in columns side by
 // side, the first the layer's legend, the others texts of their own, each
 // entry once; together they hide no point of the curves, whichever way the
@@ -363,13 +385,7 @@ TEST(GraphWindow, LegendInColumns) {
                                 CurveStyle{false, i % 16, false}, std::to_string(60 * i) + " s"});
     }
     const std::string window = graphWindow(content);
-    std::vector<std::string> scale;
-    std::vector<std::vector<std::string>> boxes;
-    for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
-      std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
-      if (f[0] == "scale") scale.assign(f.begin() + 1, f.end());
-      if (f[0] == "Legend" || f[0] == "textMarker") boxes.push_back(f);
-    }
+    const auto [scale, boxes] = legendBoxes(window);
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0][0], "Legend");
     std::vector<std::string> entries;
@@ -381,10 +397,7 @@ TEST(GraphWindow, LegendInColumns) {
     Canvas canvas{872.0, 340.0, scale};
     double previousRight = -1;
     for (const auto& box : boxes) {
-      double textWide = 0;
-      for (std::size_t e = 13; e < box.size(); ++e) {
-        textWide = std::max(textWide, textWidth(decodeFileText(box[e].substr(box[e].find('}') + 1)), 10.0 * 96 / 72));
-      }
+      const double textWide = entriesWidth(box);
       double left = canvas.px(field(box, 1));
       double right = left + 20 + 15 + 30 + textWide;
       double bottom = canvas.py(field(box, 2)) + 8 * 16 + 10;
@@ -415,23 +428,14 @@ TEST(GraphWindow, LegendColumnsStayOnTheCanvas) {
                               std::to_string(60 * i) + " s"});
   }
   const std::string window = graphWindow(content);
-  std::vector<std::string> scale;
-  std::vector<std::vector<std::string>> boxes;
-  for (std::size_t at = 0, end; (end = window.find("\r\n", at)) != std::string::npos; at = end + 2) {
-    std::vector<std::string> f = testing::splitFields(window.substr(at, end - at));
-    if (f[0] == "scale") scale.assign(f.begin() + 1, f.end());
-    if (f[0] == "Legend" || f[0] == "textMarker") boxes.push_back(f);
-  }
+  const auto [scale, boxes] = legendBoxes(window);
   ASSERT_GE(boxes.size(), 2u);
   std::size_t entries = 0;
   Canvas canvas{872.0, 340.0, scale};
   for (const auto& box : boxes) {
     entries += box.size() - 13;
     EXPECT_GT(box.size() - 13, 8u);
-    double textWide = 0;
-    for (std::size_t e = 13; e < box.size(); ++e) {
-      textWide = std::max(textWide, textWidth(decodeFileText(box[e].substr(box[e].find('}') + 1)), 10.0 * 96 / 72));
-    }
+    const double textWide = entriesWidth(box);
     const double left = canvas.px(field(box, 1));
     EXPECT_GE(left, 0.0);
     EXPECT_LE(left + 20 + 15 + 30 + textWide, 872.0);
