@@ -126,6 +126,57 @@ LineReader::LongLine LineReader::readLongLine(std::string_view& line, std::size_
   return LongLine::ended;
 }
 
+std::size_t LineReader::takeLines(char* into, std::size_t size, std::size_t maxLines, std::size_t& lines) {
+  lines = 0;
+  if (state_ != State::reading || maxLines == 0) return 0;
+  if (file_ != nullptr) fill(size);
+  const char* start = data_ + pos_;
+  const std::size_t avail = len_ - pos_;
+  const std::size_t window = avail < size ? avail : size;
+  if (avail == 0) {
+    // As readLine finds nothing after the last line.
+    state_ = readError_ ? State::readError : State::ended;
+    return 0;
+  }
+
+  // The end of the last whole line within the window. Each line takes at
+  // least one byte, so where more lines are wanted than the window has
+  // bytes the line ends are merely counted.
+  std::size_t taken = 0;
+  if (maxLines >= window) {
+    for (std::size_t i = 0; i < window; ++i) lines += start[i] == '\n';
+    if (lines > 0) {
+      taken = window;
+      while (start[taken - 1] != '\n') --taken;
+    }
+  } else {
+    while (lines < maxLines) {
+      const void* lf = std::memchr(start + taken, '\n', window - taken);
+      if (lf == nullptr) break;
+      taken = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
+      ++lines;
+    }
+  }
+
+  if (lines < maxLines && window == avail && taken < avail && inputEnded_) {
+    // The last line of the input, without a line end.
+    const bool tooLong = avail - taken > kMaxLine;
+    taken = avail;
+    ++lines;
+    state_ = tooLong ? State::failed : readError_ ? State::readError : State::ended;
+  } else if (lines == 0) {
+    // No line end within `size` bytes: a line too long.
+    taken = kMaxLine + 1;
+    lines = 1;
+    state_ = State::failed;
+    std::memcpy(into, start, taken);
+    return taken;
+  }
+  std::memcpy(into, start, taken);
+  pos_ += taken;
+  return taken;
+}
+
 std::string_view LineReader::peek(std::size_t size) {
   if (state_ != State::reading) return {};
   if (file_ != nullptr) fill(size);

@@ -55,6 +55,21 @@ class LineReader {
   // the input (where it may have been cut anywhere).
   bool lineEnded() const { return lineEnded_; }
 
+  // Takes up to `maxLines` lines at once, as that many readLine calls would
+  // take them one after the other, and copies their bytes, line ends
+  // included, into `into`, which holds `size` bytes (at least kMaxLine + 2,
+  // below a megabyte). Returns the number of bytes copied; `lines` receives
+  // the number of lines taken. The bytes are whole lines: the copy ends
+  // after a LF, or with the last line of the input, which has none. Lines
+  // longer than kMaxLine are copied as they are and left to the caller,
+  // which must then fail(); only where no LF comes within `size` bytes is
+  // the line taken as readLine takes a line too long, its first bytes
+  // copied and the reader failed.
+  std::size_t takeLines(char* into, std::size_t size, std::size_t maxLines, std::size_t& lines);
+
+  // Leaves the reader failed, as a line too long does.
+  void fail() { state_ = State::failed; }
+
   // Up to `size` bytes from the current position on, without taking them
   // (fewer where the input ends first); `size` must stay below a megabyte.
   std::string_view peek(std::size_t size);

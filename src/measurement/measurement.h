@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,9 +38,22 @@ struct Measurement {
   const std::string& description2() const { return texts[6]; }
 };
 
+// How the count lines are parsed: in blocks of whole lines of at most
+// `blockBytes` bytes (at least 512), which the calling thread takes from the
+// reader and hands to `workers` threads, parsing some itself while they are
+// busy. With 0 workers the calling thread parses every line. The values, the
+// reader's state after them and everything read later do not depend on
+// either figure.
+struct CountThreads {
+  unsigned workers = 0;
+  std::size_t blockBytes = std::size_t{1} << 20;
+};
+
 // Reads a whole measurement. For a channel count above maxChannels the
 // count lines are passed over without being kept, so that the header is
-// still read from where the file puts it.
+// still read from where the file puts it. The counts of a large measurement
+// are parsed by one thread per further hardware thread.
 Measurement readMeasurement(LineReader& f, std::int32_t maxChannels = kMaxChannels);
+Measurement readMeasurement(LineReader& f, std::int32_t maxChannels, CountThreads threads);
 
 }  // namespace kanwand

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+
+#include "../temp_dir.h"
+#include "base/numeric.h"
 
 namespace kanwand {
 namespace {
@@ -105,6 +110,119 @@ TEST(ReadMeasurement, TooManyChannelsArePassedOverNotKept) {
   EXPECT_EQ(huge.channels, 2000000000);
   EXPECT_TRUE(huge.counts.empty());
   EXPECT_EQ(huge.numbers, (std::array<float, 10>{}));
+}
+
+// The layout read one line at a time, as the threads must give it.
+struct LineByLine {
+  Measurement m;
+  bool failed = false;
+  bool finished = false;
+};
+
+LineByLine readLineByLine(const std::string& bytes) {
+  LineReader f(bytes);
+  LineByLine r;
+  r.m.channels = truncToInt32(dataz(f));
+  if (r.m.channels > 0) {
+    r.m.counts.assign(static_cast<std::size_t>(r.m.channels), 0.0f);
+    for (float& count : r.m.counts) {
+      if (f.finished()) break;
+      count = dataz(f);
+    }
+  }
+  for (float& number : r.m.numbers) number = dataz(f);
+  for (std::string& text : r.m.texts) text = datas(f);
+  r.failed = f.failed();
+  r.finished = f.finished();
+  return r;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Reads `bytes` with the given threads and checks every value, bit for bit,
+// and the reader's state against the reading line by line.
+void expectSameAsLineByLine(const std::string& bytes, CountThreads threads) {
+  SCOPED_TRACE(std::to_string(threads.workers) + " workers, blocks of " + std::to_string(threads.blockBytes));
+  static std::string lastBytes;
+  static LineByLine expected;
+  if (bytes != lastBytes) {
+    expected = readLineByLine(bytes);
+    lastBytes = bytes;
+  }
+  LineReader f(bytes);
+  Measurement m = readMeasurement(f, kMaxChannels, threads);
+  EXPECT_EQ(m.channels, expected.m.channels);
+  EXPECT_TRUE(sameBits(m.counts, expected.m.counts));
+  EXPECT_EQ(m.numbers, expected.m.numbers);
+  EXPECT_EQ(m.texts, expected.m.texts);
+  EXPECT_EQ(f.failed(), expected.failed);
+  EXPECT_EQ(f.finished(), expected.finished);
+}
+
+std::string countLines(std::size_t n, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::poisson_distribution<int> noise(400);
+  std::string text;
+  for (std::size_t i = 0; i < n; ++i) text += std::to_string(noise(random)) + "\r\n";
+  return text;
+}
+
+const std::string kCrLfHeader =
+    "20\r\n50\r\n1\r\n0.05\r\n280\r\n300\r\n1486.6\r\n4.5\r\n2150\r\n0\r\n"
+    "15.12.2026\r\nt2\r\nt3\r\nt4\r\nt5\r\nC 1s Region\r\nAl K-alpha\r\n";
+
+// The sample, a large measurement and one of non-numbers, each read in
+// blocks of several sizes by 0 to 8 workers.
+TEST(ReadMeasurement, ValuesDoNotDependOnTheThreads) {
+  const std::string sample = testing::readFile(KANWAND_SOURCE_DIR "/examples/probe.VIR");
+  ASSERT_FALSE(sample.empty());
+  const std::string large = "300000\r\n" + countLines(300000, 7) + kCrLfHeader;
+  std::string odd;
+  const char* const lines[] = {"abc", "", "  12.5e3x", "1e400", "-1e-50", "-0", "\t7", "\r", "3,5", ".5",
+                               "+.e1", "1e", "12345678901234567890123", "0x10", "4\0" "2", "\0" "9", " -2.5E+2 "};
+  for (int i = 0; i < 300; ++i) odd += std::string(lines[i % std::size(lines)]) + (i % 3 ? "\n" : "\r\n");
+  odd = "300\n" + odd + kCrLfHeader;
+  for (const std::string* bytes : {&sample, static_cast<const std::string*>(&odd), &large}) {
+    for (unsigned workers : {0u, 1u, 2u, 3u, 8u}) {
+      for (std::size_t block : {512u, 777u, 4096u, 65536u, 1u << 20}) expectSameAsLineByLine(*bytes, {workers, block});
+    }
+  }
+}
+
+// Files damaged at every place a block may end: each block size from 512
+// to 1023 bytes puts the ends of the blocks elsewhere, so that the damage
+// falls at the end of a block, at the start of the next, and inside one.
+TEST(ReadMeasurement, DamageAtTheEndOfABlock) {
+  const std::string counts = countLines(600, 3);
+  const std::size_t at = counts.find("\n", 1500) + 1;  // a line start after three blocks or so
+  const std::string before = counts.substr(0, at);
+  const std::string after = counts.substr(at);
+  const std::string rest = after.substr(after.find('\n') + 1);  // without the line at `at`
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a missing line", "600\r\n" + before + rest + kCrLfHeader},
+      {"a value that is no number", "600\r\n" + before + "1O7\r\n" + rest + kCrLfHeader},
+      {"a count larger than the lines", "900\r\n" + counts + kCrLfHeader},
+      {"the file ending inside the counts", "600\r\n" + before},
+      {"the file ending inside a count", "600\r\n" + before + "12"},
+      {"an end marker inside the counts", "600\r\n" + before + "12\x1A" + rest + kCrLfHeader},
+      {"a line too long", "600\r\n" + before + std::string(300, '5') + "\r\n" + rest + kCrLfHeader},
+      {"the last line too long", "600\r\n" + before + std::string(256, '5')},
+      {"a line of the longest length", "600\r\n" + before + std::string(255, '5') + "\r\n" + rest + kCrLfHeader},
+      {"a line too long without a line end", "600\r\n" + before + std::string(5000, '5')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t block = 512; block < 1024; ++block) expectSameAsLineByLine(c.bytes, {1, block});
+    for (unsigned workers : {0u, 2u, 3u, 8u}) {
+      for (std::size_t block = 512; block < 1024; block += 41) expectSameAsLineByLine(c.bytes, {workers, block});
+    }
+  }
 }
 
 }  // namespace
