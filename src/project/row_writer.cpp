@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,26 +21,76 @@ namespace {
 constexpr std::size_t kMaxRow = (SpectrumTable::kColumns + 1) * (kMaxNumberText + 1) + 2;
 constexpr std::size_t kBlockBytes = kBlockRows * kMaxRow;
 
-// Writes rows [first, last) at out and returns the end of the text.
-char* formatRows(char* out, const SpectrumTable& table, std::size_t first, std::size_t last) {
-  // Plain pointers: the column data cannot change under the text being
-  // written, which the compiler cannot see through a char pointer.
-  const float* column[SpectrumTable::kColumns];
-  auto columns = table.columns();
-  for (int c = 0; c < SpectrumTable::kColumns; ++c) column[c] = columns[static_cast<std::size_t>(c)]->data();
-
-  char* p = out;
-  for (std::size_t i = first; i < last; ++i) {
-    p = formatInt(p, static_cast<std::int64_t>(i));
-    for (const float* values : column) {
-      *p++ = '\t';
-      p = formatFloat(p, values[i]);
+// The texts of the values of one column formatted last, by their bits. The
+// energy axis of a long table stays at one float for many channels, and the
+// normalised counts take one value per distinct count: their texts are
+// mostly found here rather than formatted again.
+class TextCache {
+ public:
+  // Writes the text of v at out, as formatFloat does, and returns its end.
+  char* put(char* out, float v) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Entry& e = entries_[(bits * 0x9E3779B1u) >> (32 - kBits)];
+    if (e.size == 0 || e.bits != bits) {
+      e.size = static_cast<std::uint8_t>(formatFloat(e.text, v) - e.text);
+      e.bits = bits;
     }
-    *p++ = '\r';
-    *p++ = '\n';
+    // A float's text takes at most 12 bytes; the room of a number is larger.
+    std::memcpy(out, e.text, kCopied);
+    return out + e.size;
   }
-  return p;
-}
+
+ private:
+  static constexpr int kBits = 11;
+  static constexpr std::size_t kCopied = 16;
+  static_assert(kCopied <= kMaxNumberText);
+  struct Entry {
+    std::uint32_t bits = 0;
+    std::uint8_t size = 0;  // 0 while empty
+    char text[kMaxNumberText];
+  };
+  Entry entries_[std::size_t{1} << kBits];
+};
+
+// What one thread keeps while it formats rows.
+struct RowFormatter {
+  TextCache eV;
+  TextCache Normiert;
+
+  // Writes rows [first, last) at out and returns the end of the text.
+  char* format(char* out, const SpectrumTable& table, std::size_t first, std::size_t last) {
+    // Plain pointers: the column data cannot change under the text being
+    // written, which the compiler cannot see through a char pointer.
+    const float* eVs = table.eV.data();
+    const float* counts = table.counts.data();
+    const float* normiert = table.Normiert.data();
+    const float* shirley = table.Shirley.data();
+    const float* oU = table.oU.data();
+    const float* smooth = table.smooth.data();
+
+    char* p = out;
+    for (std::size_t i = first; i < last; ++i) {
+      p = formatInt(p, static_cast<std::int64_t>(i));
+      *p++ = '\t';
+      p = eV.put(p, eVs[i]);
+      *p++ = '\t';
+      p = formatFloat(p, counts[i]);
+      *p++ = '\t';
+      p = Normiert.put(p, normiert[i]);
+      *p++ = '\t';
+      p = formatFloat(p, shirley[i]);
+      *p++ = '\t';
+      p = formatFloat(p, oU[i]);
+      *p++ = '\t';
+      p = formatFloat(p, smooth[i]);
+      *p++ = '\r';
+      *p++ = '\n';
+    }
+    return p;
+  }
+};
+static_assert(SpectrumTable::kColumns == 6, "RowFormatter::format writes each column");
 
 std::size_t blockCount(std::size_t rows) { return (rows + kBlockRows - 1) / kBlockRows; }
 
@@ -47,8 +98,9 @@ std::size_t blockCount(std::size_t rows) { return (rows + kBlockRows - 1) / kBlo
 bool writeInOrder(ByteSink& out, const SpectrumTable& table) {
   std::size_t rows = table.rows();
   auto text = std::make_unique_for_overwrite<char[]>(std::min(rows, kBlockRows) * kMaxRow);
+  auto formatter = std::make_unique<RowFormatter>();
   for (std::size_t first = 0; first < rows; first += kBlockRows) {
-    char* end = formatRows(text.get(), table, first, std::min(rows, first + kBlockRows));
+    char* end = formatter->format(text.get(), table, first, std::min(rows, first + kBlockRows));
     if (!out.write(text.get(), static_cast<std::size_t>(end - text.get()))) return false;
   }
   return true;
@@ -122,6 +174,7 @@ class RowPipeline {
   };
 
   void work() {
+    auto formatter = std::make_unique<RowFormatter>();
     std::unique_lock lock(mutex_);
     while (!stopped_ && next_ < blocks_) {
       std::size_t b = next_++;
@@ -130,7 +183,7 @@ class RowPipeline {
       Slot& slot = slots_[b % slots_.size()];
       lock.unlock();
       std::size_t first = b * kBlockRows;
-      char* end = formatRows(slot.text.get(), table_, first, std::min(table_.rows(), first + kBlockRows));
+      char* end = formatter->format(slot.text.get(), table_, first, std::min(table_.rows(), first + kBlockRows));
       lock.lock();
       slot.size = static_cast<std::size_t>(end - slot.text.get());
       slot.block = b;

@@ -13,6 +13,7 @@
 
 #include "../temp_dir.h"
 #include "measurement/line_reader.h"
+#include "project/number_text.h"
 #include "measurement/measurement.h"
 #include "spectrum/processing.h"
 
@@ -124,6 +125,33 @@ TEST(WriteRows, SeveralTablesInOneProject) {
     StringSink threaded;
     ASSERT_TRUE(writeProject(threaded, windows, workers));
     EXPECT_TRUE(threaded.text == alone.text) << "the project differs from one formatted without threads";
+  }
+}
+
+// Every cell is the text of its value, whichever column it stands in and
+// however often the value or another of the same look-up came before.
+TEST(WriteRows, EveryCellTheTextOfItsValue) {
+  SpectrumTable spectrum = spectrumTable(3 * kBlockRows + 7);
+  SpectrumTable random = randomTable(3 * kBlockRows + 5);
+  SpectrumTable special = specialTable(3 * kBlockRows);
+  // The energy column of the random table with each value repeated, and
+  // values that share their place in a look-up of a few thousand texts.
+  for (std::size_t i = 0; i < random.rows(); ++i) {
+    if (i % 3 != 0) random.eV[i] = random.eV[i - 1];
+    random.Normiert[i] = static_cast<float>(i % 5000) * 1.0e-7f;
+  }
+  for (const SpectrumTable* table : {&spectrum, &random, &special}) {
+    std::string expected;
+    for (std::size_t i = 0; i < table->rows(); ++i) {
+      expected += intText(static_cast<std::int64_t>(i));
+      for (const std::vector<float>* column : table->columns()) {
+        expected += '\t';
+        expected += floatText((*column)[i]);
+      }
+      expected += "\r\n";
+    }
+    EXPECT_TRUE(rowsText(*table, 0) == expected);
+    EXPECT_TRUE(rowsText(*table, 2) == expected);
   }
 }
 
