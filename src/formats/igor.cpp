@@ -515,12 +515,10 @@ bool looksLikeIgor(std::string_view bytes) {
 
 SpectrumFile readIgor(std::string_view bytes, std::int64_t maxPoints) {
   SpectrumFile file;
-  file.format = "Igor";
   ReadError error = readSpectra(bytes, maxPoints, file);
   if (error.kind != ReadError::Kind::none) {
     // A refused file hands back nothing of what was read before its fault.
     file = SpectrumFile{};
-    file.format = "Igor";
     file.error = std::move(error);
   }
   return file;

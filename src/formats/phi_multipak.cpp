@@ -323,7 +323,6 @@ bool looksLikePhi(LineReader& f) {
 
 SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
   SpectrumFile file;
-  file.format = "PHI-MultiPak";
   Faults faults;
   Header h;
   Trace sputter;

@@ -254,7 +254,6 @@ bool looksLikeScientaSes(LineReader& f) {
 
 SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
   SpectrumFile file;
-  file.format = "Scienta-SES";
   Lines in(f);
   std::string_view line;
   if (!in.next(line) || trim(line) != kFirstLine) {

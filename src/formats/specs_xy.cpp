@@ -138,7 +138,6 @@ class Reader {
   Reader(LineReader& f, std::int64_t maxPoints) : lines_(f, kMaxSpecsXyLine), maxPoints_(maxPoints) {}
 
   SpectrumFile read() {
-    file_.format = "SPECS-XY";
     file_.variables = {{"Gruppe", ""}, {"Zyklus", ""}, {"Kurve", ""}};
     std::string_view line;
     if (!next(line)) return finish();

@@ -298,7 +298,6 @@ bool looksLikeVamas(LineReader& f) {
 SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
   SpectrumFile file;
   Lines in(f);
-  file.format = "VAMAS";
   Header h = readHeader(in, file);
   for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
   // Some exporters end the file with its last block.

@@ -1,24 +1,16 @@
 #include "kanwand/driver.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "formats/igor.h"
-#include "formats/phi_multipak.h"
-#include "formats/scienta_ses.h"
-#include "formats/specs_xy.h"
-#include "formats/vamas.h"
+#include "formats/formats.h"
+#include "formats/input.h"
 #include "kanwand/report.h"
 #include "kanwand/series_project.h"
 #include "kanwand/source_name.h"
-#include "measurement/line_reader.h"
 #include "measurement/measurement.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
@@ -46,19 +38,6 @@ std::string askForName(Console& console) {
   return line.substr(0, line.find('\0'));
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens the measurement file; a directory cannot be read as one.
-File openSource(const std::string& name) {
-  File file(std::fopen(name.c_str(), "rb"));
-  std::error_code ec;
-  if (file && std::filesystem::is_directory(name, ec)) file.reset();
-  return file;
-}
-
 // The rest of a run once the file is read, the same for every format: the
 // report, the checks that refuse the file, and only then the tables, which
 // `makeTables` computes with their windows (whose table it leaves unset),
@@ -80,97 +59,6 @@ int convert(Console& console, const std::string& name, const std::string& report
   return 0;
 }
 
-// The whole file from its start, for a format with binary data; false where
-// it cannot be read.
-bool readWholeFile(std::FILE* file, std::string& bytes) {
-  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
-  char buffer[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-  return std::ferror(file) == 0;
-}
-
-// Reads a file at positions from its start on, forward, reading over
-// short stretches rather than seeking.
-class FileAt {
- public:
-  explicit FileAt(std::FILE* file) : file_(file) {}
-
-  bool operator()(std::uint64_t at, char* into, std::size_t size) {
-    if (at < position_) {
-      if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
-      position_ = 0;
-    }
-    char over[4096];
-    while (at - position_ > sizeof over * 16) {
-      // A record holds at most 2^31 bytes, so one step fits a long.
-      const long step = static_cast<long>(std::min<std::uint64_t>(at - position_, 1 << 30));
-      if (std::fseek(file_, step, SEEK_CUR) != 0) return false;
-      position_ += static_cast<std::uint64_t>(step);
-    }
-    while (position_ < at) {
-      const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(at - position_, sizeof over));
-      if (std::fread(over, 1, part, file_) != part) return false;
-      position_ += part;
-    }
-    if (std::fread(into, 1, size, file_) != size) return false;
-    position_ += size;
-    return true;
-  }
-
- private:
-  std::FILE* file_;
-  std::uint64_t position_ = 0;
-};
-
-// Whether the file, not yet read by anything, may be an Igor file; leaves
-// it at its start.
-bool mayBeIgorFile(std::FILE* file, const std::string& name, bool& readFailed) {
-  std::error_code ec;
-  const std::uintmax_t length = std::filesystem::file_size(name, ec);
-  if (ec) return false;
-  const bool igor = mayBeIgor(FileAt(file), length);
-  readFailed = std::fseek(file, 0, SEEK_SET) != 0;
-  return igor && !readFailed;
-}
-
-// Reads the file as one of the formats of several spectra where its content
-// says it is one; false, having taken nothing, where it is none of them.
-// `readFailed` tells a file that could not be read whole by other means
-// than `f`.
-bool readSpectra(LineReader& f, std::FILE* file, const std::string& name, SpectrumFile& spectra,
-                 bool& readFailed) {
-  if (mayBeIgorFile(file, name, readFailed)) {
-    std::string bytes;
-    readFailed = !readWholeFile(file, bytes) || std::fseek(file, 0, SEEK_SET) != 0;
-    if (!readFailed && looksLikeIgor(bytes)) {
-      spectra = readIgor(bytes);
-      return true;
-    }
-  }
-  // The file could not be looked at whole.
-  if (readFailed) return true;
-  if (looksLikeVamas(f)) {
-    spectra = readVamas(f);
-    return true;
-  }
-  if (looksLikeScientaSes(f)) {
-    spectra = readScientaSes(f);
-    return true;
-  }
-  if (looksLikeSpecsXy(f)) {
-    spectra = readSpecsXy(f);
-    return true;
-  }
-  if (looksLikePhi(f)) {
-    std::string bytes;
-    readFailed = !readWholeFile(file, bytes);
-    if (!readFailed) spectra = readPhi(bytes);
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int runKanwand(int argc, const char* const* argv, Console console) {
@@ -185,26 +73,22 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   }
   name = completeSourceName(std::move(name));
 
-  Measurement m;
-  SpectrumFile spectra;
-  bool ofSpectra = false;
+  FileContent content;
   {
-    File file = openSource(name);
-    if (!file) return fail(console, openError(name), kFailure);
-    LineReader f(file.get());
-    bool readFailed = false;
-    ofSpectra = readSpectra(f, file.get(), name, spectra, readFailed);
-    if (!ofSpectra) m = readMeasurement(f);
+    std::unique_ptr<Input> input = Input::open(name);
+    if (!input) return fail(console, openError(name), kFailure);
+    content = readFileContent(*input);
     // What was read may be any part of the file: no report on it.
-    if (f.readError() || readFailed) return fail(console, readError(name), kFailure);
+    if (input->readError()) return fail(console, readError(name), kFailure);
   }
-  if (!ofSpectra) {
-    return convert(console, name, formatReport(name, m), channelCountError(name, m.channels),
+  if (Measurement* m = std::get_if<Measurement>(&content)) {
+    return convert(console, name, formatReport(name, *m), channelCountError(name, m->channels),
                    [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
-                     tables.push_back(computeSpectrum(std::move(m.counts), m.startEnergy(), m.endEnergy()));
+                     tables.push_back(computeSpectrum(std::move(m->counts), m->startEnergy(), m->endEnergy()));
                      windows.push_back({nullptr, windowLabelLine(argv[0])});
                    });
   }
+  SpectrumFile& spectra = std::get<SpectrumFile>(content);
   // A file of spectra, read whole: one table per spectrum.
   if (spectra.error.kind != ReadError::Kind::none) {
     return fail(console, formatError(name, spectra.format, spectra.error), kFailure);

@@ -1,5 +1,6 @@
 #include "measurement/line_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +32,15 @@ LineReader::LineReader(std::string_view bytes) : data_(bytes.data()), len_(bytes
 LineReader::LineReader(std::FILE* file)
     : file_(file), storage_(new char[kFileBuffer]), capacity_(kFileBuffer) {
   data_ = storage_.get();
+}
+
+LineReader::LineReader(std::string_view start, std::FILE* rest)
+    : file_(rest), capacity_(std::max(kFileBuffer, start.size())) {
+  storage_.reset(new char[capacity_]);
+  data_ = storage_.get();
+  start.copy(storage_.get(), start.size());
+  len_ = start.size();
+  endInputAtEofMarker(0);
 }
 
 void LineReader::endInputAtEofMarker(std::size_t from) {

@@ -38,6 +38,9 @@ class LineReader {
   // Reads an open file from its current position; the file stays the
   // caller's.
   explicit LineReader(std::FILE* file);
+  // Reads the first bytes of a file, already read by the caller, then the
+  // rest of the open file from its current position.
+  LineReader(std::string_view start, std::FILE* rest);
 
   // The next line without its line end, cut at a zero byte. Empty once the
   // input has ended or the reader has failed.

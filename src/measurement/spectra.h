@@ -69,7 +69,7 @@ struct ReadError {
 };
 
 struct SpectrumFile {
-  // The format's name in messages: "VAMAS", "SPECS-XY", ...
+  // The format's name in messages, its row's in the table of the formats.
   std::string format;
   std::vector<SpectrumVariable> variables;
   std::vector<Spectrum> spectra;

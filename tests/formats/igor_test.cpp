@@ -175,7 +175,6 @@ TEST(ReadIgor, ReferenceWaves) {
     SCOPED_TRACE(name);
     SpectrumFile file = readIgor(realFile(std::string("igor/") + name));
     ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.what;
-    EXPECT_EQ(file.format, "Igor");
     ASSERT_EQ(file.spectra.size(), 1u);
     const Spectrum& s = file.spectra[0];
     EXPECT_EQ(s.name, std::string(name).substr(4, std::string(name).size() - 8));

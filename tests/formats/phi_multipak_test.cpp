@@ -116,7 +116,6 @@ TEST(ReadPhi, EnergiesAsTheRegionsDefineThem) {
     const std::string bytes = realFile(c.name);
     SpectrumFile file = readPhi(bytes);
     ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
-    EXPECT_EQ(file.format, "PHI-MultiPak");
     ASSERT_EQ(file.spectra.size(), c.spectra);
     std::vector<RegionLine> regions = regionLines(bytes);
     ASSERT_EQ(regions.size() * c.cycles, c.spectra);
@@ -378,7 +377,7 @@ TEST(ReadPhi, TracesFillTheBinaryPart) {
     } else {
       EXPECT_EQ(file.error.kind, ReadError::Kind::format);
       EXPECT_EQ(file.error.line, 0);
-      EXPECT_EQ(formatError("x.pro", file.format, file.error), "Die Datei x.pro ist keine lesbare PHI-MultiPak-Datei.");
+      EXPECT_EQ(formatError("x.pro", "PHI-MultiPak", file.error), "Die Datei x.pro ist keine lesbare PHI-MultiPak-Datei.");
     }
   }
   SpectrumFile whole = readPhi(pro);
@@ -399,7 +398,7 @@ TEST(ReadPhi, TraceMustLieInsideTheFile) {
     std::string bytes = spe + spe.substr(size - shift);
     putU32(bytes, trace + 0x50, u32(spe, trace + 0x50) + static_cast<std::uint32_t>(shift));
     SpectrumFile file = readPhi(std::string_view(bytes).substr(0, size));
-    EXPECT_EQ(formatError("SnO2.spe", file.format, file.error), "Die Datei SnO2.spe ist keine lesbare PHI-MultiPak-Datei.");
+    EXPECT_EQ(formatError("SnO2.spe", "PHI-MultiPak", file.error), "Die Datei SnO2.spe ist keine lesbare PHI-MultiPak-Datei.");
     EXPECT_TRUE(file.spectra.empty());
   }
 }

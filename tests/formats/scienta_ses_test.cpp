@@ -104,7 +104,6 @@ TEST(ReadScientaSes, RealFiles) {
     SCOPED_TRACE(c.file);
     SpectrumFile file = read(realFile(c.file));
     ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
-    EXPECT_EQ(file.format, "Scienta-SES");
     ASSERT_EQ(file.spectra.size(), c.tables);
     const Spectrum& s = file.spectra[0];
     EXPECT_EQ(s.points, c.points);

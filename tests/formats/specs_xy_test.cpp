@@ -74,7 +74,6 @@ struct Expected {
 
 void expectSpectra(const SpectrumFile& file, const std::vector<Expected>& expected) {
   ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
-  EXPECT_EQ(file.format, "SPECS-XY");
   ASSERT_EQ(file.spectra.size(), expected.size());
   std::int64_t total = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
