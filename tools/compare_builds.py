@@ -13,7 +13,7 @@ each: cut short at a quarter, half, three quarters and one byte before the
 end, every LF made CR LF, only the first 16 and 200 bytes. Besides: an
 empty file, a directory in the file's place, a missing file, a file that
 cannot be read (/proc/self/mem), one of size 0 that holds text
-(/proc/self/status), a name completed by the tool and two arguments. Both builds are
+(/proc/version), a name completed by the tool and two arguments. Both builds are
 started under the name kanwand, which a .VIR file's project shows. Each run starts in a folder of its own that holds
 only its input, under the same name for both builds, with no standard input.
 
@@ -78,7 +78,7 @@ def inputs(folders, work):
     if os.path.exists("/proc/self/mem"):
         # A file that opens but cannot be read, and one of size 0 that holds text.
         cases.append(("read error (/proc/self/mem)", "mem.VIR", "/proc/self/mem", ["mem.VIR"]))
-        cases.append(("size 0 with text (/proc/self/status)", "status.VIR", "/proc/self/status", ["status.VIR"]))
+        cases.append(("size 0 with text (/proc/version)", "version.VIR", "/proc/version", ["version.VIR"]))
     probe = open(os.path.join(REPO, "examples", "probe.VIR"), "rb").read()
     cases.append(("name completed", "probe.VIR", probe, ["probe"]))
     cases.append(("two arguments", "probe.VIR", probe, ["probe.VIR", "x"]))
