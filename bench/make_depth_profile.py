@@ -14,6 +14,8 @@ substrate (at step k of n, the counts times 0.2 + 0.8 k / (n - 1), or times
 """
 import sys
 
+from vamas_blocks import split_blocks
+
 
 def scale_counts(block, factor):
     """Multiplies the block's counts, its last lines, and their minimum and
@@ -31,26 +33,13 @@ def main():
         sys.exit(__doc__)
     source, steps, seconds, out = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
     data = open(source, "rb").read()
-    eol = b"\r\n" if b"\r\n" in data else b"\n"
-    lines = data.split(eol)
-    first = next(i for i, l in enumerate(lines) if l.startswith(b"VAMAS Surface"))
-    i = first + 5
-    i += 1 + int(lines[i])               # comment lines
-    if lines[i].strip() != b"NORM":
+    eol, lines, mode_line, count_line, blocks, end = split_blocks(data)
+    if lines[mode_line].strip() != b"NORM":
         sys.exit("only NORM files are supported")
-    regions_line = i + 2
-    variables_line = i + 3
-    if int(lines[variables_line]) != 0 or int(lines[variables_line + 1]) != 0:
-        sys.exit("the source must have no experimental variables and no inclusion list")
-    i = variables_line + 2
-    i += 1 + int(lines[i])               # manually entered items
-    i += 2                               # future experiment and block entries
-    count_line = i
-    sample = lines[count_line + 2]
-    starts = [j - 1 for j in range(count_line + 2, len(lines)) if lines[j] == sample]
-    end = next(j for j in range(len(lines)) if lines[j] == b"end of experiment")
-    bounds = starts + [end]
-    blocks = [lines[bounds[k]:bounds[k + 1]] for k in range(len(starts))]
+    regions_line = mode_line + 2
+    variables_line = mode_line + 3
+    if int(lines[variables_line]) != 0:
+        sys.exit("the source must have no experimental variables")
     chosen = [int(b) - 1 for b in sys.argv[5:]] or list(range(len(blocks)))
 
     head = lines[:count_line]
