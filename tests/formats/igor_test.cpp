@@ -18,19 +18,17 @@
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "real_file.h"
 
 namespace kanwand {
 namespace {
+
+using testing::realFile;
 
 using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-std::string realFile(const std::string& path) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/" + path);
-  EXPECT_FALSE(bytes.empty()) << path;
-  return bytes;
-}
 
 // --- Waves and packed experiments made to order ------------------------------
 

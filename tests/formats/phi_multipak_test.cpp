@@ -16,6 +16,7 @@
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
+#include "real_file.h"
 
 namespace kanwand {
 namespace {
@@ -24,11 +25,7 @@ using testing::readFile;
 using testing::TempDir;
 using testing::writeFile;
 
-std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/phi_spe/" + name);
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+std::string realFile(const std::string& name) { return testing::realFile("phi_spe/" + name); }
 
 // Where the binary part of a file starts: after the line end of "EOFH".
 std::size_t binaryStart(const std::string& bytes) { return bytes.find("EOFH\r\n") + 6; }

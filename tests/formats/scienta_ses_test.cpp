@@ -10,6 +10,7 @@
 
 #include "../temp_dir.h"
 #include "base/numeric.h"
+#include "real_file.h"
 
 namespace kanwand {
 namespace {
@@ -21,11 +22,7 @@ SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannel
   return readScientaSes(f, maxPoints);
 }
 
-std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/scienta_txt/" + name);
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+std::string realFile(const std::string& name) { return testing::realFile("scienta_txt/" + name); }
 
 // The values of each "Dimension 1 scale=" line of a file, read here on
 // their own: one list per region.

@@ -8,6 +8,7 @@
 
 #include "../temp_dir.h"
 #include "specs_xy_text.h"
+#include "real_file.h"
 
 namespace kanwand {
 namespace {
@@ -23,11 +24,7 @@ SpectrumFile read(const std::string& bytes, std::int64_t maxPoints = kMaxChannel
   return readSpecsXy(f, maxPoints);
 }
 
-std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/specs_xy/" + name);
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+std::string realFile(const std::string& name) { return testing::realFile("specs_xy/" + name); }
 
 const std::vector<std::string> kFiveRows = {"300  10", "299  20", "298  30", "297  40", "296  50"};
 

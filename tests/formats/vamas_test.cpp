@@ -11,6 +11,7 @@
 #include "../temp_dir.h"
 #include "vamas_text.h"
 #include "base/numeric.h"
+#include "real_file.h"
 
 namespace kanwand {
 namespace {
@@ -37,11 +38,7 @@ std::int64_t lineOf(const std::vector<std::string>& l, const std::string& conten
   return 0;
 }
 
-std::string realFile(const std::string& name) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas/" + name);
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+std::string realFile(const std::string& name) { return testing::realFile("vamas/" + name); }
 
 std::vector<std::string> splitCrlf(const std::string& bytes) {
   std::vector<std::string> l;

@@ -10,19 +10,16 @@
 
 #include "../temp_dir.h"
 #include "kanwand/driver.h"
+#include "../formats/real_file.h"
 
 namespace kanwand {
 namespace {
 
 using testing::readFile;
+using testing::realFile;
 using testing::TempDir;
 using testing::writeFile;
 
-std::string sample(const std::string& path) {
-  std::string bytes = readFile(KANWAND_SOURCE_DIR "/tests/formats/" + path);
-  EXPECT_FALSE(bytes.empty()) << path;
-  return bytes;
-}
 
 std::int64_t linesIn(const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '\n'); }
 
@@ -37,7 +34,7 @@ std::string cutInsideLine(const std::string& bytes, std::size_t at, std::size_t 
 // bytes of this copy are those of its last 13 values, so that every value
 // still reads as a number and only the length of the binary part tells.
 std::string phiThroughTextMode() {
-  const std::string spe = sample("phi_spe/versaprobe4_SnO2.spe");
+  const std::string spe = realFile("phi_spe/versaprobe4_SnO2.spe");
   const std::size_t binary = spe.find("EOFH\r\n") + 6;
   std::string header = spe.substr(0, binary);
   for (std::size_t at; (at = header.find("\r\n")) != std::string::npos;) header.erase(at, 1);
@@ -50,8 +47,8 @@ std::string phiThroughTextMode() {
 }
 
 TEST(DamagedFiles, RefusedWithTheirMessage) {
-  const std::string xy = sample("specs_xy/prodigy_MgFe2O4_small.xy");
-  const std::string ses = sample("scienta_txt/ses_Ag3d.txt");
+  const std::string xy = realFile("specs_xy/prodigy_MgFe2O4_small.xy");
+  const std::string ses = realFile("scienta_txt/ses_Ag3d.txt");
   // The survey's line at 10 % of the file, its Fe 2p line "720  6144.7081".
   const std::string at10 = cutInsideLine(xy, xy.size() / 10, 2);
   const std::string at50 = cutInsideLine(xy, xy.size() / 2, 2);
