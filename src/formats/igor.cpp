@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +19,6 @@ constexpr std::size_t kRecordHeader = 8;
 constexpr std::uint16_t kRecordType = 0x7FFF;
 constexpr std::uint16_t kSuperseded = 0x8000;
 constexpr std::uint16_t kWaveRecord = 3;
-// Distinct second dimensions of a file that become variables; real files
-// have one.
-constexpr std::size_t kMaxVariables = 16;
 
 // Wave types besides the numeric ones: text, and references to waves or
 // data folders.
@@ -350,21 +346,7 @@ SpectrumVariable columnVariable(const Wave& w) {
     v.unit = units;
   }
   if (!trimBlanks(w.columnLabel).empty()) v.label = trimBlanks(w.columnLabel);
-  // Arbitrary units say nothing in a name.
-  if (v.unit == "a.u.") v.unit.clear();
   return v;
-}
-
-// The index of the variable in the file, added where no earlier wave has
-// it; none (npos) beyond kMaxVariables, so that the values of the spectra
-// cannot grow with the square of the waves.
-std::size_t variableIndex(SpectrumFile& file, const SpectrumVariable& v) {
-  for (std::size_t i = 0; i < file.variables.size(); ++i) {
-    if (file.variables[i].label == v.label && file.variables[i].unit == v.unit) return i;
-  }
-  if (file.variables.size() >= kMaxVariables) return std::string::npos;
-  file.variables.push_back(v);
-  return file.variables.size() - 1;
 }
 
 // Adds the spectra of one wave to the file: one, or one per column of a
@@ -384,8 +366,6 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
   settings.axisName = trimBlanks(w.axisUnits) == "eV" ? std::string() : w.axisUnits;
   bool fromKinetic = false;
   const Abscissa abscissa = scientaAxis(settings, fromKinetic);
-  std::int64_t year = 0, month = 0, day = 0;
-  scientaDate(settings.date, year, month, day);
   auto energyAt = [&](std::int64_t i) {
     const double x = regularAxisAt(w.start[0], w.step[0], i);
     return narrow(fromKinetic ? energyDifference(settings.excitation, x) : x);
@@ -404,20 +384,10 @@ Outcome addSpectra(std::string_view b, const Wave& w, SpectrumFile& file, std::i
 
   const std::int64_t rows = w.dims[0];
   const std::int64_t columns = w.dimensions == 2 ? w.dims[1] : 1;
-  const std::size_t variable = w.dimensions == 2 ? variableIndex(file, columnVariable(w)) : std::string::npos;
+  const std::size_t variable = w.dimensions == 2 ? scientaVariable(file, columnVariable(w)) : std::string::npos;
   for (std::int64_t c = 0; c < columns; ++c) {
-    Spectrum& s = file.spectra.emplace_back();
-    s.name = settings.name;
-    s.description = scientaDescription(settings);
-    s.year = year;
-    s.month = month;
-    s.day = day;
-    s.abscissaLabel = w.axisUnits;
-    s.abscissa = abscissa;
-    if (variable != std::string::npos) {
-      s.variables.assign(variable + 1, std::numeric_limits<double>::quiet_NaN());
-      s.variables[variable] = regularAxisAt(w.start[1], w.step[1], c);
-    }
+    Spectrum& s = addScientaSpectrum(file, settings, abscissa, w.axisUnits, variable,
+                                     regularAxisAt(w.start[1], w.step[1], c));
     s.points = rows;
     if (rows > 0) {
       s.firstEnergy = energyAt(0);

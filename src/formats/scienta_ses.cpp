@@ -18,9 +18,6 @@ namespace {
 constexpr std::string_view kFirstLine = "[Info]";
 constexpr std::int64_t kMaxCount = std::int64_t{1} << 48;
 constexpr std::string_view kBlanks = " \t\r\v\f";
-// Distinct second dimensions of a file that become variables; real files
-// have one.
-constexpr std::size_t kMaxVariables = 16;
 
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
@@ -150,22 +147,6 @@ void regionEntry(Lines& in, Region& r, std::string_view key, std::string_view va
   }
 }
 
-// The variable of the region's second dimension in the file, added where
-// no earlier region has it; none (npos) beyond kMaxVariables, so that the
-// values of the spectra cannot grow with the square of the regions.
-std::size_t variableOf(const Region& r, SpectrumFile& file) {
-  if (!r.secondDimension) return std::string::npos;
-  std::string unit = r.columnUnit;
-  // Arbitrary units say nothing in a name.
-  if (unit == "a.u.") unit.clear();
-  for (std::size_t v = 0; v < file.variables.size(); ++v) {
-    if (file.variables[v].label == r.columnLabel && file.variables[v].unit == unit) return v;
-  }
-  if (file.variables.size() >= kMaxVariables) return std::string::npos;
-  file.variables.push_back({r.columnLabel, unit});
-  return file.variables.size() - 1;
-}
-
 // Reads the data lines of a region, one spectrum per column of counts.
 // Leaves in `line` the line that ended them; false where the input ended.
 bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPoints, std::string_view& line) {
@@ -176,7 +157,8 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
   bool fromKinetic = false;
   const Abscissa abscissa = scientaAxis(r, fromKinetic);
   auto energyOf = [&](double x) { return narrow(fromKinetic ? energyDifference(r.excitation, x) : x); };
-  const std::size_t variable = variableOf(r, file);
+  const std::size_t variable =
+      r.secondDimension ? scientaVariable(file, {r.columnLabel, r.columnUnit}) : std::string::npos;
   const std::size_t first = file.spectra.size();
   const std::size_t columns = static_cast<std::size_t>(r.columns);
 
@@ -194,22 +176,9 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
     }
     // Only now are the columns known to be there.
     if (rows == 1) {
-      std::int64_t year = 0, month = 0, day = 0;
-      scientaDate(r.date, year, month, day);
       for (std::size_t c = 0; c < columns; ++c) {
-        Spectrum& s = file.spectra.emplace_back();
-        s.name = r.name;
-        s.description = scientaDescription(r);
-        s.year = year;
-        s.month = month;
-        s.day = day;
-        s.abscissaLabel = r.axisName;
-        s.abscissa = abscissa;
-        // A spectrum gives no value of the variables after its own.
-        if (variable != std::string::npos) {
-          s.variables.assign(variable + 1, std::numeric_limits<double>::quiet_NaN());
-          if (c < r.columnValues.size()) s.variables[variable] = r.columnValues[c];
-        }
+        const double value = c < r.columnValues.size() ? r.columnValues[c] : NAN;
+        addScientaSpectrum(file, r, abscissa, r.axisName, variable, value);
       }
     }
     const std::int64_t added = static_cast<std::int64_t>(columns);
@@ -414,6 +383,32 @@ Abscissa scientaAxis(const ScientaSettings& settings, bool& fromKinetic) {
   // The spectra of SES are photoelectron spectra.
   fromKinetic = std::isfinite(settings.excitation) && settings.excitation > 0.0;
   return fromKinetic ? Abscissa::bindingEnergy : Abscissa::kineticEnergy;
+}
+
+Spectrum& addScientaSpectrum(SpectrumFile& file, const ScientaSettings& settings, Abscissa abscissa,
+                             std::string_view abscissaLabel, std::size_t variable, double value) {
+  Spectrum& s = file.spectra.emplace_back();
+  s.name = settings.name;
+  s.description = scientaDescription(settings);
+  scientaDate(settings.date, s.year, s.month, s.day);
+  s.abscissaLabel = abscissaLabel;
+  s.abscissa = abscissa;
+  // A spectrum gives no value of the variables after its own.
+  if (variable != std::string::npos) {
+    s.variables.assign(variable + 1, std::numeric_limits<double>::quiet_NaN());
+    s.variables[variable] = value;
+  }
+  return s;
+}
+
+std::size_t scientaVariable(SpectrumFile& file, SpectrumVariable variable) {
+  if (variable.unit == "a.u.") variable.unit.clear();
+  for (std::size_t v = 0; v < file.variables.size(); ++v) {
+    if (file.variables[v].label == variable.label && file.variables[v].unit == variable.unit) return v;
+  }
+  if (file.variables.size() >= kMaxScientaVariables) return std::string::npos;
+  file.variables.push_back(std::move(variable));
+  return file.variables.size() - 1;
 }
 
 void scientaLabelAndUnit(std::string_view name, std::string& label, std::string& unit) {

@@ -39,6 +39,10 @@ namespace kanwand {
 // of kilobytes; a line longer than this breaks the file.
 inline constexpr std::size_t kMaxScientaLine = std::size_t{1} << 19;
 
+// Distinct second dimensions of a file that become variables; real files
+// have one.
+inline constexpr std::size_t kMaxScientaVariables = 16;
+
 // Whether the file starts with the line "[Info]" (blanks after it allowed),
 // after a UTF-8 byte-order mark at the very start. Takes nothing from the
 // reader.
@@ -91,6 +95,20 @@ Abscissa scientaAxis(const ScientaSettings& settings, bool& fromKinetic);
 // The description of the spectra: the sample, and the comment where it says
 // more than the ";" that SES leaves of an empty one.
 std::string scientaDescription(const ScientaSettings& settings);
+
+// A spectrum of a region, added to the file with what its settings say of
+// it: its name, its description, its date, its abscissa with the label
+// given for it, and the value of the file's variable `variable` (none:
+// npos; NaN where the spectrum gives none). Its points are left to add.
+Spectrum& addScientaSpectrum(SpectrumFile& file, const ScientaSettings& settings, Abscissa abscissa,
+                             std::string_view abscissaLabel, std::size_t variable, double value);
+
+// The index among the file's variables of that of a region's second
+// dimension (a sequence's iterations), added where no earlier region has
+// it; none (npos) beyond kMaxScientaVariables, so that the values of the
+// spectra cannot grow with the square of the regions. Arbitrary units
+// ("a.u.") say nothing in a name and are dropped.
+std::size_t scientaVariable(SpectrumFile& file, SpectrumVariable variable);
 
 // "Seq. Iteration[a.u.]" is the label "Seq. Iteration" and the unit "a.u.";
 // a name without a unit in brackets is all label.
