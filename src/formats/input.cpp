@@ -34,12 +34,28 @@ Input::~Input() {
 void Input::readHead() {
   if (headRead_ || file_ == nullptr) return;
   headRead_ = true;
-  head_.resize(kHead);
-  head_.resize(std::fread(head_.data(), 1, kHead, file_));
+  // A small file gets no more room than its size and one byte to see its
+  // end: every page of memory touched costs a start of the tool.
+  std::size_t room = kHead;
+  if (size_ && *size_ < kHead) room = static_cast<std::size_t>(*size_) + 1;
+  head_.resize(room);
+  std::size_t got = std::fread(head_.data(), 1, room, file_);
+  if (got == room && room < kHead) {
+    // The file has grown since its size was taken.
+    head_.resize(kHead);
+    got += std::fread(head_.data() + got, 1, kHead - got, file_);
+  }
+  head_.resize(got);
   position_ = head_.size();
 }
 
 bool Input::moveTo(std::uint64_t at) {
+  if (linesFromFile_) {
+    // The line reader has moved the file on.
+    const long now = std::ftell(file_);
+    if (now < 0) return false;
+    position_ = static_cast<std::uint64_t>(now);
+  }
   if (at < position_) {
     if (std::fseek(file_, 0, SEEK_SET) != 0) return false;
     position_ = 0;
@@ -72,9 +88,13 @@ bool Input::readAt(std::uint64_t at, char* into, std::size_t count) {
   }
   // The file ended, or could not be read, within its first bytes.
   if (head_.size() < kHead) return false;
-  if (!moveTo(at) || std::fread(into, 1, count, file_) != count) return false;
-  position_ += count;
-  return true;
+  // A line reader on the file goes on where it stood.
+  const long back = linesFromFile_ ? std::ftell(file_) : 0;
+  if (back < 0) return false;
+  const bool read = moveTo(at) && std::fread(into, 1, count, file_) == count;
+  if (read) position_ += count;
+  if (linesFromFile_ && std::fseek(file_, back, SEEK_SET) != 0) failed_ = true;
+  return read;
 }
 
 std::string_view Input::bytes() {
@@ -95,6 +115,7 @@ std::string_view Input::bytes() {
     bytes_ = whole_;
     // Lines read from the file start again from memory.
     lines_.reset();
+    linesFromFile_ = false;
   }
   failed_ = failed_ || std::ferror(file_) != 0;
   return bytes_;
@@ -113,6 +134,7 @@ LineReader& Input::lines() {
   } else {
     if (!moveTo(head_.size())) failed_ = true;
     lines_ = std::make_unique<LineReader>(std::string_view(head_), file_);
+    linesFromFile_ = true;
   }
   return *lines_;
 }

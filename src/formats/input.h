@@ -73,6 +73,8 @@ class Input {
   // The file could not be read whole, or not moved to where reading goes on.
   bool failed_ = false;
   std::unique_ptr<LineReader> lines_;
+  // lines_ reads on from the file, which it moves.
+  bool linesFromFile_ = false;
 };
 
 }  // namespace kanwand

@@ -53,41 +53,54 @@ class TextCache {
   Entry entries_[std::size_t{1} << kBits];
 };
 
+// Formats every value anew: for a short table, where a cache would cost
+// more to clear than it saves.
+struct DirectText {
+  char* put(char* out, float v) { return formatFloat(out, v); }
+};
+
+// Writes rows [first, last) at out and returns the end of the text; `eV`
+// and `Normiert` give the texts of those columns.
+template <class Text>
+char* formatRows(char* out, const SpectrumTable& table, std::size_t first, std::size_t last, Text& eV,
+                 Text& Normiert) {
+  // Plain pointers: the column data cannot change under the text being
+  // written, which the compiler cannot see through a char pointer.
+  const float* eVs = table.eV.data();
+  const float* counts = table.counts.data();
+  const float* normiert = table.Normiert.data();
+  const float* shirley = table.Shirley.data();
+  const float* oU = table.oU.data();
+  const float* smooth = table.smooth.data();
+
+  char* p = out;
+  for (std::size_t i = first; i < last; ++i) {
+    p = formatInt(p, static_cast<std::int64_t>(i));
+    *p++ = '\t';
+    p = eV.put(p, eVs[i]);
+    *p++ = '\t';
+    p = formatFloat(p, counts[i]);
+    *p++ = '\t';
+    p = Normiert.put(p, normiert[i]);
+    *p++ = '\t';
+    p = formatFloat(p, shirley[i]);
+    *p++ = '\t';
+    p = formatFloat(p, oU[i]);
+    *p++ = '\t';
+    p = formatFloat(p, smooth[i]);
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  return p;
+}
+
 // What one thread keeps while it formats rows.
 struct RowFormatter {
   TextCache eV;
   TextCache Normiert;
 
-  // Writes rows [first, last) at out and returns the end of the text.
   char* format(char* out, const SpectrumTable& table, std::size_t first, std::size_t last) {
-    // Plain pointers: the column data cannot change under the text being
-    // written, which the compiler cannot see through a char pointer.
-    const float* eVs = table.eV.data();
-    const float* counts = table.counts.data();
-    const float* normiert = table.Normiert.data();
-    const float* shirley = table.Shirley.data();
-    const float* oU = table.oU.data();
-    const float* smooth = table.smooth.data();
-
-    char* p = out;
-    for (std::size_t i = first; i < last; ++i) {
-      p = formatInt(p, static_cast<std::int64_t>(i));
-      *p++ = '\t';
-      p = eV.put(p, eVs[i]);
-      *p++ = '\t';
-      p = formatFloat(p, counts[i]);
-      *p++ = '\t';
-      p = Normiert.put(p, normiert[i]);
-      *p++ = '\t';
-      p = formatFloat(p, shirley[i]);
-      *p++ = '\t';
-      p = formatFloat(p, oU[i]);
-      *p++ = '\t';
-      p = formatFloat(p, smooth[i]);
-      *p++ = '\r';
-      *p++ = '\n';
-    }
-    return p;
+    return formatRows(out, table, first, last, eV, Normiert);
   }
 };
 static_assert(SpectrumTable::kColumns == 6, "RowFormatter::format writes each column");
@@ -98,12 +111,19 @@ std::size_t blockCount(std::size_t rows) { return (rows + kBlockRows - 1) / kBlo
 bool writeInOrder(ByteSink& out, const SpectrumTable& table) {
   std::size_t rows = table.rows();
   auto text = std::make_unique_for_overwrite<char[]>(std::min(rows, kBlockRows) * kMaxRow);
-  auto formatter = std::make_unique<RowFormatter>();
-  for (std::size_t first = 0; first < rows; first += kBlockRows) {
-    char* end = formatter->format(text.get(), table, first, std::min(rows, first + kBlockRows));
-    if (!out.write(text.get(), static_cast<std::size_t>(end - text.get()))) return false;
+  auto writeBlocks = [&](auto& eV, auto& Normiert) {
+    for (std::size_t first = 0; first < rows; first += kBlockRows) {
+      char* end = formatRows(text.get(), table, first, std::min(rows, first + kBlockRows), eV, Normiert);
+      if (!out.write(text.get(), static_cast<std::size_t>(end - text.get()))) return false;
+    }
+    return true;
+  };
+  if (rows < kBlockRows) {
+    DirectText direct;
+    return writeBlocks(direct, direct);
   }
-  return true;
+  auto formatter = std::make_unique<RowFormatter>();
+  return writeBlocks(formatter->eV, formatter->Normiert);
 }
 
 // Worker threads format the blocks into a ring of buffers, two per worker;

@@ -98,6 +98,29 @@ TEST(Input, FileAsInMemory) {
   }
 }
 
+// A file that grows after its size was taken is read as it stands when it
+// is read, small as it was or not; bytes at a place and the whole bytes are
+// the file's also after its lines were read to the end.
+TEST(Input, FileThatGrows) {
+  const std::string start = "12\r\n3.5\r\n";
+  for (std::size_t added : {std::size_t{1}, std::size_t{100}, std::size_t{70000}}) {
+    SCOPED_TRACE(added);
+    TempDir dir;
+    writeFile(dir.file("f"), start);
+    std::unique_ptr<Input> file = Input::open(dir.file("f"));
+    ASSERT_TRUE(file);
+    const std::string grown = start + text(added, 40).substr(0, added);
+    writeFile(dir.file("f"), grown);
+    LineReader fresh(grown);
+    EXPECT_EQ(allLines(file->lines()), allLines(fresh));
+    char got[4] = {};
+    ASSERT_TRUE(file->readAt(grown.size() - 4, got, 4));
+    EXPECT_EQ(std::string_view(got, 4), grown.substr(grown.size() - 4));
+    EXPECT_EQ(file->bytes(), grown);
+    EXPECT_FALSE(file->readError());
+  }
+}
+
 TEST(Input, NoDirectoryAndNoMissingFile) {
   TempDir dir;
   std::filesystem::create_directory(dir.file("d"));
