@@ -26,8 +26,10 @@
 # bench/work/ (not tracked), together with the project files kanwand writes
 # (the largest takes about 0.5 GB of input and 5.6 GB of project, twice that
 # while the floor is measured).
-# Timing uses hyperfine when installed (Debian: apt-get install hyperfine),
-# otherwise a loop of its own around bash's EPOCHREALTIME (or date).
+# The tool and the commands it is compared with take turns, so that a
+# change of the machine's load falls on all alike. Timing uses hyperfine
+# when installed (Debian: apt-get install hyperfine), otherwise a loop of
+# its own around bash's EPOCHREALTIME (or date).
 
 set -euo pipefail
 
@@ -103,35 +105,60 @@ if [ "$use_hyperfine" = 1 ] && ! command -v hyperfine >/dev/null; then
     use_hyperfine=0
 fi
 
-# median_time RUNS WARMUP SHELL PREPARE COMMAND -> median wall time in seconds.
-# SHELL=0 runs COMMAND without a shell (hyperfine -N), its output discarded;
-# SHELL=1 needs a shell for a redirection in COMMAND. PREPARE (or "") runs
-# untimed before every run.
-median_time() {
-    local runs=$1 warmup=$2 shell=$3 prepare=$4 cmd=$5
-    if [ "$use_hyperfine" = 1 ]; then
-        local json="$work/hyperfine.json" opts=()
-        [ "$shell" = 1 ] || opts+=(-N)
-        [ -z "$prepare" ] || opts+=(--prepare "$prepare")
-        hyperfine "${opts[@]}" --style none --runs "$runs" --warmup "$warmup" \
-            --export-json "$json" "$cmd" >/dev/null
-        python3 -c 'import json,sys; print("%.6f" % json.load(open(sys.argv[1]))["results"][0]["median"])' "$json"
-        rm -f "$json"
-    else
-        # Microsecond clock: bash's EPOCHREALTIME needs no fork, which
-        # matters for runs of a few milliseconds; date +%s%6N otherwise.
-        local i t0 t1
-        for ((i = 0; i < warmup; i++)); do eval "$cmd" >/dev/null; done
-        for ((i = 0; i < runs; i++)); do
-            [ -z "$prepare" ] || eval "$prepare"
-            if [ -n "${EPOCHREALTIME:-}" ]; then t0=${EPOCHREALTIME/[.,]/}; else t0=$(date +%s%6N); fi
-            eval "$cmd" >/dev/null
-            if [ -n "${EPOCHREALTIME:-}" ]; then t1=${EPOCHREALTIME/[.,]/}; else t1=$(date +%s%6N); fi
-            echo $((10#$t1 - 10#$t0))
-        done | sort -n | awk '{ v[NR] = $1 } END {
-            m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "%.6f\n", m / 1e6 }'
-    fi
+# now_us -> the wall clock in microseconds. bash's EPOCHREALTIME needs no
+# fork, which matters for runs of a few milliseconds; date +%s%6N otherwise.
+now_us() {
+    if [ -n "${EPOCHREALTIME:-}" ]; then echo "${EPOCHREALTIME/[.,]/}"; else date +%s%6N; fi
+}
+
+# median FILE -> the median of the numbers in FILE (microseconds), in seconds.
+median() {
+    sort -n "$1" | awk '{ v[NR] = $1 } END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%.6f\n", m / 1e6 }'
+}
+
+# time_rounds RUNS WARMUP ROUNDS NAME PREPARE COMMAND [NAME PREPARE COMMAND ...]
+# Runs the commands in turn, ROUNDS times, RUNS / ROUNDS runs of each per
+# turn after WARMUP untimed runs of each, so that a change of the machine's
+# load falls on all of them alike. PREPARE (or "") runs untimed before every
+# run of its command; COMMAND runs in a shell, its output discarded. Leaves
+# the wall times of NAME's runs in microseconds in $work/NAME.times. With
+# hyperfine, each turn is one hyperfine run of the command (-N where it
+# needs no shell), and its times are taken from hyperfine's record.
+time_rounds() {
+    local runs=$1 warmup=$2 rounds=$3; shift 3
+    local per=$(( (runs + rounds - 1) / rounds )) i r name prepare cmd t0 t1
+    local args=("$@")
+    for ((i = 0; i < ${#args[@]}; i += 3)); do
+        : >"$work/${args[i]}.times"
+        for ((r = 0; r < warmup; r++)); do
+            [ -z "${args[i+1]}" ] || eval "${args[i+1]}"
+            eval "${args[i+2]}" >/dev/null
+        done
+    done
+    for ((r = 0; r < rounds; r++)); do
+        for ((i = 0; i < ${#args[@]}; i += 3)); do
+            name=${args[i]} prepare=${args[i+1]} cmd=${args[i+2]}
+            if [ "$use_hyperfine" = 1 ]; then
+                local json="$work/hyperfine.json" opts=()
+                [[ "$cmd" == *'>'* ]] || opts+=(-N)
+                [ -z "$prepare" ] || opts+=(--prepare "$prepare")
+                hyperfine "${opts[@]}" --style none --runs "$per" --export-json "$json" "$cmd" >/dev/null
+                python3 -c 'import json,sys
+for t in json.load(open(sys.argv[1]))["results"][0]["times"]: print(round(t * 1e6))' "$json" >>"$work/$name.times"
+                rm -f "$json"
+            else
+                for ((j = 0; j < per; j++)); do
+                    [ -z "$prepare" ] || eval "$prepare"
+                    t0=$(now_us)
+                    eval "$cmd" >/dev/null
+                    t1=$(now_us)
+                    echo $((10#$t1 - 10#$t0)) >>"$work/$name.times"
+                done
+            fi
+        done
+    done
 }
 
 # Peak resident set size of one conversion, in KiB ("" without GNU time).
@@ -153,10 +180,15 @@ for n in "${sizes[@]}"; do
     convert_once "$input"
     out_size=$(stat -c %s "$(project_of "$input")")
     echo "timing $n channels ..." >&2
-    t_tool=$(median_time "$big_runs" 1 0 "$(fresh "$(project_of "$input")")" "$(q "$tool") $(q "$input")")
-    t_cat=$(median_time "$big_runs" 1 0 "" "cat $(q "$input")")
-    t_write=$(median_time "$big_runs" 1 1 "$(fresh "$floor_file")" "head -c $out_size /dev/zero >$(q "$floor_file")")
-    rm -f "$floor_file"
+    # One run of each per round: tool, cat, write, tool, cat, write, ...
+    time_rounds "$big_runs" 1 "$big_runs" \
+        tool "$(fresh "$(project_of "$input")")" "$(q "$tool") $(q "$input")" \
+        cat "" "cat $(q "$input")" \
+        write "$(fresh "$floor_file")" "head -c $out_size /dev/zero >$(q "$floor_file")"
+    t_tool=$(median "$work/tool.times")
+    t_cat=$(median "$work/cat.times")
+    t_write=$(median "$work/write.times")
+    rm -f "$floor_file" "$work"/*.times
     echo "measuring peak memory for $n channels ..." >&2
     rss=$(peak_kib "$input")
     figures+=("$n $(stat -c %s "$input") $out_size $t_tool $t_cat $t_write ${rss:--}")
@@ -167,8 +199,11 @@ done
 small=$(make_input "$small_channels")
 convert_once "$small"
 echo "timing $small_channels channels ..." >&2
-t_small=$(median_time "$small_runs" 5 0 "" "$(q "$tool") $(q "$small")")
-t_cat_small=$(median_time "$small_runs" 5 0 "" "cat $(q "$small")")
+# Ten turns of each.
+time_rounds "$small_runs" 5 10 tool "" "$(q "$tool") $(q "$small")" cat "" "cat $(q "$small")"
+t_small=$(median "$work/tool.times")
+t_cat_small=$(median "$work/cat.times")
+rm -f "$work"/*.times
 
 printf '%s\n' "${figures[@]}" | awk -v ns="$small_channels" \
     -v in_small="$(stat -c %s "$small")" -v out_small="$(stat -c %s "$(project_of "$small")")" \
@@ -201,7 +236,7 @@ function value(what, i,   floor, bound) {
     if (what == "bound ok") return rss[i] == "-" ? "-" : (rss[i] * 1024 <= bound ? "yes" : "NO")
 }
 END {
-    printf "kanwand benchmark  (%s; commit %s; %s; medians by %s)\n\n", when, rev, host, timer
+    printf "kanwand benchmark  (%s; commit %s; %s; medians of runs taken in turns, by %s)\n\n", when, rev, host, timer
     row("channels", "%16.0f", "n")
     row("input bytes", "%16.0f", "in")
     row("project bytes", "%16.0f", "out")
