@@ -11,12 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/measurement.h"
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 #include "project/number_text.h"
 #include "project/project_writer.h"
+#include "project/spectrum_names.h"
 
 namespace kanwand::fuzz {
 

@@ -10,7 +10,7 @@
 
 #include "formats/input.h"
 #include "measurement/measurement.h"
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 
 namespace kanwand {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "base/text.h"
 #include "formats/scienta_ses.h"
 
 namespace kanwand {

@@ -36,7 +36,7 @@
 #include <string_view>
 
 #include "measurement/measurement.h"
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 
 namespace kanwand {
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "measurement/number_field.h"
+#include "base/text.h"
+#include "formats/number_field.h"
 
 namespace kanwand {
 

@@ -30,7 +30,7 @@
 
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 
 namespace kanwand {
 

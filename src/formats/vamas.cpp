@@ -7,7 +7,8 @@
 #include <utility>
 
 #include "base/numeric.h"
-#include "measurement/number_field.h"
+#include "base/text.h"
+#include "formats/number_field.h"
 
 namespace kanwand {
 

@@ -14,6 +14,7 @@
 #include "measurement/measurement.h"
 #include "project/project_file.h"
 #include "project/project_writer.h"
+#include "project/spectrum_names.h"
 #include "spectrum/processing.h"
 
 namespace kanwand {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 #include "project/project_writer.h"
 #include "spectrum/shirley.h"
 #include "spectrum/spectrum_table.h"

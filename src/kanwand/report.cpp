@@ -5,6 +5,7 @@
 #include "base/file_text.h"
 #include "base/numeric.h"
 #include "project/number_text.h"
+#include "project/spectrum_names.h"
 
 namespace kanwand {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "measurement/measurement.h"
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 #include "spectrum/shirley.h"
 
 namespace kanwand {

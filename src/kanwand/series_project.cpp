@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "project/graph_writer.h"
+#include "project/spectrum_names.h"
 
 namespace kanwand {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 #include "project/data_table.h"
 #include "project/project_writer.h"
 #include "spectrum/series.h"

@@ -5,8 +5,6 @@
 #include <map>
 #include <tuple>
 
-#include "project/number_text.h"
-
 namespace kanwand {
 
 namespace {
@@ -26,13 +24,6 @@ bool tellsApart(const SpectrumFile& file, const std::vector<std::size_t>& member
   }
   std::sort(values.begin(), values.end());
   return std::adjacent_find(values.begin(), values.end()) == values.end();
-}
-
-// How many of the names are alike, by name.
-std::map<std::string, int> uses(const std::vector<std::string>& names) {
-  std::map<std::string, int> count;
-  for (const std::string& name : names) ++count[name];
-  return count;
 }
 
 }  // namespace
@@ -66,32 +57,6 @@ std::vector<double> profileAbscissa(const SpectrumFile& file, const Series& seri
                                 : static_cast<double>(k + 1));
   }
   return x;
-}
-
-std::vector<std::string> seriesNames(const SpectrumFile& file, const std::vector<Series>& series) {
-  std::vector<std::string> regions;
-  for (const Series& s : series) regions.push_back(s.region);
-  std::map<std::string, int> shared = uses(regions);
-  std::vector<std::string> names;
-  for (const Series& s : series) {
-    std::string name = s.region;
-    if (shared[s.region] > 1) {
-      const Spectrum& first = file.spectra[s.members.front()];
-      name += " (" + floatText(first.firstEnergy) + "-" + floatText(first.lastEnergy) + " eV)";
-    }
-    names.push_back(std::move(name));
-  }
-  std::map<std::string, int> still = uses(names);
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (still[names[i]] < 2) continue;
-    std::string number = "Serie " + intText(static_cast<std::int64_t>(i + 1));
-    if (names[i].ends_with(")")) {
-      names[i].insert(names[i].size() - 1, ", " + number);
-    } else {
-      names[i] += " (" + number + ")";
-    }
-  }
-  return names;
 }
 
 }  // namespace kanwand

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "measurement/spectra.h"
+#include "measurement/spectrum_file.h"
 
 namespace kanwand {
 
@@ -31,10 +31,5 @@ std::vector<Series> findSeries(const SpectrumFile& file);
 // The profile's abscissa of each member: the value of the series' variable,
 // or the position 1 ... k.
 std::vector<double> profileAbscissa(const SpectrumFile& file, const Series& series);
-
-// The names that tell the series apart: the region, and where two series
-// share it the range of their eV column ("C 1s (295-280 eV)"), and where
-// that is still shared the number of the series ("C 1s (295-280 eV, Serie 2)").
-std::vector<std::string> seriesNames(const SpectrumFile& file, const std::vector<Series>& series);
 
 }  // namespace kanwand

@@ -13,11 +13,13 @@
 
 #include "../temp_dir.h"
 #include "../kanwand/tool_run.h"
+#include "base/text.h"
 #include "formats/scienta_ses.h"
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "project/spectrum_names.h"
 #include "real_file.h"
 
 namespace kanwand {

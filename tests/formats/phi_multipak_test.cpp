@@ -16,6 +16,7 @@
 #include "kanwand/driver.h"
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
+#include "project/spectrum_names.h"
 #include "real_file.h"
 
 namespace kanwand {

@@ -10,6 +10,7 @@
 
 #include "../temp_dir.h"
 #include "base/numeric.h"
+#include "project/spectrum_names.h"
 #include "real_file.h"
 
 namespace kanwand {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "project/spectrum_names.h"
 #include "specs_xy_text.h"
 #include "real_file.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../temp_dir.h"
+#include "project/spectrum_names.h"
 #include "vamas_text.h"
 #include "base/numeric.h"
 #include "real_file.h"

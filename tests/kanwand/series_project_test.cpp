@@ -10,6 +10,7 @@
 
 #include "../project/project_client.h"
 #include "project/data_table.h"
+#include "project/spectrum_names.h"
 #include "spectrum/processing.h"
 
 namespace kanwand {

@@ -43,8 +43,7 @@ TEST(FindSeries, SameRegionPointsAndEnds) {
   EXPECT_EQ(membersOf(series), (std::vector<std::vector<std::size_t>>{{0, 2, 7}, {3, 9}}));
   ASSERT_EQ(series.size(), 2u);
   EXPECT_EQ(series[0].region, "C 1s");
-  // Two series of one region are told apart by their range.
-  EXPECT_EQ(seriesNames(file, series), (std::vector<std::string>{"C 1s (295-280 eV)", "C 1s (300-280 eV)"}));
+  EXPECT_EQ(series[1].region, "C 1s");
 
   // A VAMAS block's region is its species and transition, not the
   // identifier that numbers it.
@@ -55,7 +54,8 @@ TEST(FindSeries, SameRegionPointsAndEnds) {
   }
   series = findSeries(vamas);
   EXPECT_EQ(membersOf(series), (std::vector<std::vector<std::size_t>>{{0, 1, 2}}));
-  EXPECT_EQ(seriesNames(vamas, series), std::vector<std::string>{"In 3d5"});
+  ASSERT_EQ(series.size(), 1u);
+  EXPECT_EQ(series[0].region, "In 3d5");
   EXPECT_EQ(findSeries(SpectrumFile{}).size(), 0u);
 }
 

@@ -1,8 +1,8 @@
-#include "measurement/number_field.h"
+#include "formats/number_field.h"
 
 #include <charconv>
 
-#include "measurement/spectra.h"
+#include "base/text.h"
 
 namespace kanwand {
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kanwand {
@@ -16,7 +15,7 @@ enum class Abscissa { bindingEnergy, kineticEnergy, other };
 
 struct Spectrum {
   // The spectrum's name as the file gives it (a region, an identifier); may
-  // be blank. spectrumNames makes the names that a project shows of it.
+  // be blank. The project makes the names that it shows of it.
   std::string name;
   // The name of the region the spectrum measures where the file gives it
   // apart from `name` (a VAMAS block's species and transition); blank where
@@ -101,44 +100,8 @@ void dropValues(SpectrumFile& file);
 // Other abscissae keep the file's order.
 void orderFromHighBindingEnergy(Spectrum& spectrum);
 
-// The comment of the eV column of a spectrum's table: "Bindungsenergie",
-// "kinetische Energie", or the file's label of another abscissa.
-std::string abscissaComment(const Spectrum& spectrum);
-
-// The titles of a graph of the spectrum: the x axis with its unit (eV for
-// an energy), the y axis from the file's label and unit of the counts.
-std::string abscissaTitle(const Spectrum& spectrum);
-std::string countsTitle(const Spectrum& spectrum);
-
-// A variable's label with its unit in brackets where the file names one:
-// "Etch Time (s)".
-std::string variableTitle(const SpectrumVariable& variable);
-
-// A value of the variable with its unit where the file names one: "30 s".
-std::string variableValueText(const SpectrumVariable& variable, double value);
-
-// The names that tell the spectra of a file apart, one per spectrum, used
-// alike in the report, by the table and by its graph: the spectrum's name
-// without the blanks around it, "Spektrum <number>" where it is blank;
-// followed by the values of the variables in which the spectra differ
-// ("In 3d5 (Etch Time 30 s)"); and by the spectrum's number where two would
-// still be alike ("Mn 2p (Nr. 3)").
-std::vector<std::string> spectrumNames(const SpectrumFile& file);
-
 // The region a spectrum measures: its `region`, or where that is blank its
 // `name`, without the blanks around it; blank where neither is given.
 std::string regionName(const Spectrum& spectrum);
-
-// The name of the region that spectrum `index` shows, with which its name
-// (spectrumNames) begins: the spectrum's name without the blanks around
-// it, "Spektrum <number>" where it is blank.
-std::string spectrumNameStart(const SpectrumFile& file, std::size_t index);
-
-// Whether the text contains the word, in any case of ASCII letters
-// ("Kinetic Energy" contains "kinetic").
-bool containsWord(std::string_view text, std::string_view lowerWord);
-
-// The text without blanks, TABs, CR or LF around it.
-std::string_view trimBlanks(std::string_view text);
 
 }  // namespace kanwand

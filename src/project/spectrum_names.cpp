@@ -1,10 +1,13 @@
-#include "measurement/spectra.h"
+#include "project/spectrum_names.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
 #include <utility>
+
+#include "base/text.h"
+#include "project/number_text.h"
 
 namespace kanwand {
 
@@ -23,48 +26,14 @@ std::string valueText(double value) {
 // not give "n" (Kratos labels its stage positions "PositionX [mm]", unit "n").
 bool namesUnit(std::string_view unit) { return !unit.empty() && unit != "d" && unit != "n"; }
 
+// How many of the names are alike, by name.
+std::map<std::string, int> uses(const std::vector<std::string>& names) {
+  std::map<std::string, int> count;
+  for (const std::string& name : names) ++count[name];
+  return count;
+}
+
 }  // namespace
-
-std::string_view trimBlanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-double energyDifference(double a, double b) {
-  double d = a - b;
-  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
-}
-
-bool containsWord(std::string_view text, std::string_view lowerWord) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower.find(lowerWord) != std::string::npos;
-}
-
-double regularAxisAt(double start, double step, std::int64_t i) {
-  return energyDifference(start, -static_cast<double>(i) * step);
-}
-
-void dropValues(SpectrumFile& file) {
-  file.valuesKept = false;
-  for (Spectrum& spectrum : file.spectra) {
-    std::vector<float>().swap(spectrum.energies);
-    std::vector<float>().swap(spectrum.counts);
-  }
-}
-
-void orderFromHighBindingEnergy(Spectrum& spectrum) {
-  bool reverse = false;
-  if (spectrum.abscissa == Abscissa::bindingEnergy) reverse = spectrum.firstEnergy < spectrum.lastEnergy;
-  if (spectrum.abscissa == Abscissa::kineticEnergy) reverse = spectrum.firstEnergy > spectrum.lastEnergy;
-  if (!reverse) return;
-  std::swap(spectrum.firstEnergy, spectrum.lastEnergy);
-  std::reverse(spectrum.energies.begin(), spectrum.energies.end());
-  std::reverse(spectrum.counts.begin(), spectrum.counts.end());
-}
 
 std::string abscissaComment(const Spectrum& spectrum) {
   switch (spectrum.abscissa) {
@@ -101,14 +70,11 @@ std::string variableTitle(const SpectrumVariable& variable) {
 std::string variableValueText(const SpectrumVariable& variable, double value) {
   std::string text = valueText(value);
   std::string_view unit = trimBlanks(variable.unit);
-  if (namesUnit(unit)) text += " " + std::string(unit);
+  if (namesUnit(unit)) {
+    text += ' ';
+    text += unit;
+  }
   return text;
-}
-
-std::string regionName(const Spectrum& spectrum) {
-  std::string_view region = trimBlanks(spectrum.region);
-  if (region.empty()) region = trimBlanks(spectrum.name);
-  return std::string(region);
 }
 
 std::string spectrumNameStart(const SpectrumFile& file, std::size_t index) {
@@ -132,13 +98,11 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
     }
     if (std::all_of(values.begin(), values.end(), [&](const std::string& s) { return s == values[0]; })) continue;
     std::string_view label = trimBlanks(file.variables[v].label);
-    std::string_view unit = trimBlanks(file.variables[v].unit);
     for (std::size_t i = 0; i < n; ++i) {
       if (values[i].empty()) continue;
       std::string detail(label);
       if (!detail.empty()) detail += ' ';
-      detail += values[i];
-      if (namesUnit(unit)) detail += " " + std::string(unit);
+      detail += variableValueText(file.variables[v], file.spectra[i].variables[v]);
       details[i].push_back(std::move(detail));
     }
   }
@@ -161,15 +125,40 @@ std::vector<std::string> spectrumNames(const SpectrumFile& file) {
   std::vector<bool> numbered(n);
   for (bool alike = true; alike;) {
     alike = false;
-    std::map<std::string, int> uses;
-    for (const std::string& name : names) ++uses[name];
+    std::map<std::string, int> count = uses(names);
     for (std::size_t i = 0; i < n; ++i) {
-      if (uses[names[i]] < 2 || numbered[i]) continue;
+      if (count[names[i]] < 2 || numbered[i]) continue;
       alike = true;
       numbered[i] = true;
       details[i].push_back(std::string("Nr. ").append(std::to_string(i + 1)));
     }
     for (std::size_t i = 0; i < n; ++i) names[i] = join(i);
+  }
+  return names;
+}
+
+std::vector<std::string> seriesNames(const SpectrumFile& file, const std::vector<Series>& series) {
+  std::vector<std::string> regions;
+  for (const Series& s : series) regions.push_back(s.region);
+  std::map<std::string, int> shared = uses(regions);
+  std::vector<std::string> names;
+  for (const Series& s : series) {
+    std::string name = s.region;
+    if (shared[s.region] > 1) {
+      const Spectrum& first = file.spectra[s.members.front()];
+      name += " (" + floatText(first.firstEnergy) + "-" + floatText(first.lastEnergy) + " eV)";
+    }
+    names.push_back(std::move(name));
+  }
+  std::map<std::string, int> still = uses(names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (still[names[i]] < 2) continue;
+    std::string number = "Serie " + intText(static_cast<std::int64_t>(i + 1));
+    if (names[i].ends_with(")")) {
+      names[i].insert(names[i].size() - 1, ", " + number);
+    } else {
+      names[i] += " (" + number + ")";
+    }
   }
   return names;
 }

@@ -1,9 +1,10 @@
-#include "measurement/spectra.h"
+#include "project/spectrum_names.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kanwand {
@@ -86,6 +87,20 @@ TEST(SpectrumTitles, AxesFromTheFile) {
     s.countsUnit = c.unit;
     EXPECT_EQ(countsTitle(s), c.title) << c.label;
   }
+}
+
+TEST(SeriesNames, RegionThenRangeThenNumber) {
+  SpectrumFile file;
+  for (auto [first, last] : {std::pair{295.0f, 280.0f}, {300.0f, 280.0f}, {295.0f, 280.0f}, {540.0f, 525.0f}}) {
+    Spectrum& s = file.spectra.emplace_back();
+    s.firstEnergy = first;
+    s.lastEnergy = last;
+  }
+  // The first and the third share region and range (with other points).
+  const std::vector<Series> series = {{"C 1s", {0}, {}}, {"C 1s", {1}, {}}, {"C 1s", {2}, {}}, {"O 1s", {3}, {}}};
+  EXPECT_EQ(seriesNames(file, series), (std::vector<std::string>{"C 1s (295-280 eV, Serie 1)", "C 1s (300-280 eV)",
+                                                                 "C 1s (295-280 eV, Serie 3)", "O 1s"}));
+  EXPECT_EQ(seriesNames(file, {}), std::vector<std::string>{});
 }
 
 }  // namespace

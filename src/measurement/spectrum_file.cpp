@@ -1,0 +1,44 @@
+#include "measurement/spectrum_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/text.h"
+
+namespace kanwand {
+
+double energyDifference(double a, double b) {
+  double d = a - b;
+  return std::fabs(d) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)) ? 0.0 : d;
+}
+
+double regularAxisAt(double start, double step, std::int64_t i) {
+  return energyDifference(start, -static_cast<double>(i) * step);
+}
+
+void dropValues(SpectrumFile& file) {
+  file.valuesKept = false;
+  for (Spectrum& spectrum : file.spectra) {
+    std::vector<float>().swap(spectrum.energies);
+    std::vector<float>().swap(spectrum.counts);
+  }
+}
+
+void orderFromHighBindingEnergy(Spectrum& spectrum) {
+  bool reverse = false;
+  if (spectrum.abscissa == Abscissa::bindingEnergy) reverse = spectrum.firstEnergy < spectrum.lastEnergy;
+  if (spectrum.abscissa == Abscissa::kineticEnergy) reverse = spectrum.firstEnergy > spectrum.lastEnergy;
+  if (!reverse) return;
+  std::swap(spectrum.firstEnergy, spectrum.lastEnergy);
+  std::reverse(spectrum.energies.begin(), spectrum.energies.end());
+  std::reverse(spectrum.counts.begin(), spectrum.counts.end());
+}
+
+std::string regionName(const Spectrum& spectrum) {
+  std::string_view region = trimBlanks(spectrum.region);
+  if (region.empty()) region = trimBlanks(spectrum.name);
+  return std::string(region);
+}
+
+}  // namespace kanwand

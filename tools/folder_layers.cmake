@@ -1,0 +1,85 @@
+# The folders of src/ stand in layers: none includes from a folder that
+# includes from it, directly or around through others. Prints which folder
+# includes from which and fails on every pair that includes from each other.
+#
+#   cmake -P tools/folder_layers.cmake [-DSOURCE_DIR=<checkout>]
+#
+# Run by CTest too. An include is a line `#include "folder/file.h"` in a
+# header or source of src/.
+
+cmake_minimum_required(VERSION 3.20)
+
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*")
+set(folders "")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${SOURCE_DIR}/src/${entry}")
+    list(APPEND folders "${entry}")
+  endif()
+endforeach()
+list(SORT folders)
+if(NOT folders)
+  message(FATAL_ERROR "folder_layers.cmake: no folders in ${SOURCE_DIR}/src")
+endif()
+
+# uses_<folder>: the other folders it includes from.
+set(include_line "^[ \t]*#[ \t]*include[ \t]*\"([^/\"]+)/")
+foreach(folder IN LISTS folders)
+  set(uses_${folder} "")
+  file(GLOB_RECURSE files "${SOURCE_DIR}/src/${folder}/*.h" "${SOURCE_DIR}/src/${folder}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "${include_line}")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCH "${include_line}" line "${line}")
+      set(other "${CMAKE_MATCH_1}")
+      if(NOT other STREQUAL folder)
+        list(APPEND uses_${folder} "${other}")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES uses_${folder})
+  list(SORT uses_${folder})
+  string(REPLACE ";" ", " shown "${uses_${folder}}")
+  if(NOT shown)
+    set(shown "(none)")
+  endif()
+  message("${folder} -> ${shown}")
+endforeach()
+
+# reach_<folder>: every folder it includes from, directly or around.
+foreach(folder IN LISTS folders)
+  set(reach_${folder} ${uses_${folder}})
+endforeach()
+set(grown TRUE)
+while(grown)
+  set(grown FALSE)
+  foreach(folder IN LISTS folders)
+    set(reach ${reach_${folder}})
+    foreach(other IN LISTS reach_${folder})
+      list(APPEND reach ${reach_${other}})
+    endforeach()
+    list(REMOVE_DUPLICATES reach)
+    list(LENGTH reach now)
+    list(LENGTH reach_${folder} before)
+    if(now GREATER before)
+      set(reach_${folder} ${reach})
+      set(grown TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+set(faults 0)
+foreach(folder IN LISTS folders)
+  foreach(other IN LISTS reach_${folder})
+    if(other STRGREATER folder AND folder IN_LIST reach_${other})
+      message(SEND_ERROR "${folder} and ${other} include from each other")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} faults in the layers of the folders")
+endif()
