@@ -144,7 +144,8 @@ time_rounds() {
                 local json="$work/hyperfine.json" opts=()
                 [[ "$cmd" == *'>'* ]] || opts+=(-N)
                 [ -z "$prepare" ] || opts+=(--prepare "$prepare")
-                hyperfine "${opts[@]}" --style none --runs "$per" --export-json "$json" "$cmd" >/dev/null
+                hyperfine "${opts[@]}" --style none --runs "$per" --export-json "$json" "$cmd" >/dev/null 2>"$work/hyperfine.err" ||
+                    { cat "$work/hyperfine.err" >&2; exit 1; }
                 python3 -c 'import json,sys
 for t in json.load(open(sys.argv[1]))["results"][0]["times"]: print(round(t * 1e6))' "$json" >>"$work/$name.times"
                 rm -f "$json"
@@ -211,7 +212,7 @@ printf '%s\n' "${figures[@]}" | awk -v ns="$small_channels" \
     -v timer="$([ "$use_hyperfine" = 1 ] && echo hyperfine || echo date-loop)" \
     -v host="$(uname -m), $(nproc) cpu, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)" \
     -v when="$(date -u '+%Y-%m-%d %H:%M UTC')" \
-    -v rev="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')" '
+    -v rev="$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo '?')" -v tool="$tool" '
 { n[NR] = $1; inb[NR] = $2; outb[NR] = $3; tt[NR] = $4; tc[NR] = $5; tw[NR] = $6; rss[NR] = $7 }
 function row(label, fmt, what,   i) {
     printf "  %-36s", label
@@ -236,7 +237,8 @@ function value(what, i,   floor, bound) {
     if (what == "bound ok") return rss[i] == "-" ? "-" : (rss[i] * 1024 <= bound ? "yes" : "NO")
 }
 END {
-    printf "kanwand benchmark  (%s; commit %s; %s; medians of runs taken in turns, by %s)\n\n", when, rev, host, timer
+    printf "kanwand benchmark  (%s; commit %s; %s; medians of runs taken in turns, by %s)\n", when, rev, host, timer
+    printf "  tool: %s\n\n", tool
     row("channels", "%16.0f", "n")
     row("input bytes", "%16.0f", "in")
     row("project bytes", "%16.0f", "out")
