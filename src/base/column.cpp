@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <system_error>
 #include <thread>
+
+#include "base/threads.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -48,15 +49,7 @@ void makeColumns(std::initializer_list<std::vector<float>*> columns, std::size_t
   auto make = [&list, &next, rows] {
     for (std::size_t c; (c = next++) < list.size();) makeColumn(*list[c], rows);
   };
-  std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < helpers; ++t) {
-    // Where the system refuses a thread, the others make its columns.
-    try {
-      threads.emplace_back(make);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
+  std::vector<std::thread> threads = startThreads(helpers, make);
   make();
   for (std::thread& thread : threads) thread.join();
 }

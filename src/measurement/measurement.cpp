@@ -7,12 +7,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "base/column.h"
 #include "base/numeric.h"
+#include "base/threads.h"
 
 namespace kanwand {
 
@@ -63,15 +63,7 @@ class CountParser {
       : counts_(counts), blockBytes_(std::max<std::size_t>(threads.blockBytes, 512)) {
     const std::size_t blocks = 2 * std::size_t{threads.workers} + 2;
     for (std::size_t i = 0; i < blocks; ++i) free_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes_));
-    threads_.reserve(threads.workers);
-    for (unsigned i = 0; i < threads.workers; ++i) {
-      // Where the system refuses another thread, the ones started do the work.
-      try {
-        threads_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+    threads_ = startThreads(threads.workers, [this] { work(); });
   }
 
   // Stops the workers and waits for them to end.
@@ -110,12 +102,7 @@ class CountParser {
     }
     // The rest of the queue, here as well, then the blocks the workers hold.
     std::unique_lock lock(mutex_);
-    while (!queue_.empty()) {
-      CountBlock block = std::move(queue_.front());
-      queue_.pop_front();
-      lock.unlock();
-      parse(block);
-      lock.lock();
+    while (parseOldestQueued(lock)) {
     }
     done_.wait(lock, [&] { return busy_ == 0; });
     if (tooLong_ != kNoLine) {
@@ -130,19 +117,23 @@ class CountParser {
   std::unique_ptr<char[]> freeBlock() {
     std::unique_lock lock(mutex_);
     while (free_.empty()) {
-      if (!queue_.empty()) {
-        CountBlock block = std::move(queue_.front());
-        queue_.pop_front();
-        lock.unlock();
-        parse(block);
-        lock.lock();
-      } else {
-        done_.wait(lock, [&] { return !free_.empty(); });
-      }
+      if (!parseOldestQueued(lock)) done_.wait(lock, [&] { return !free_.empty(); });
     }
     std::unique_ptr<char[]> bytes = std::move(free_.back());
     free_.pop_back();
     return bytes;
+  }
+
+  // Parses the oldest queued block on this thread, the lock released
+  // meanwhile; false where none is queued.
+  bool parseOldestQueued(std::unique_lock<std::mutex>& lock) {
+    if (queue_.empty()) return false;
+    CountBlock block = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    parse(block);
+    lock.lock();
+    return true;
   }
 
   // Parses the block into its range and gives its bytes back.

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "base/threads.h"
 #include "project/number_text.h"
 
 namespace kanwand {
@@ -94,16 +94,12 @@ char* formatRows(char* out, const SpectrumTable& table, std::size_t first, std::
   return p;
 }
 
-// What one thread keeps while it formats rows.
+// The texts one thread keeps while it formats the rows of a long table.
 struct RowFormatter {
   TextCache eV;
   TextCache Normiert;
-
-  char* format(char* out, const SpectrumTable& table, std::size_t first, std::size_t last) {
-    return formatRows(out, table, first, last, eV, Normiert);
-  }
 };
-static_assert(SpectrumTable::kColumns == 6, "RowFormatter::format writes each column");
+static_assert(SpectrumTable::kColumns == 6, "formatRows writes each column");
 
 std::size_t blockCount(std::size_t rows) { return (rows + kBlockRows - 1) / kBlockRows; }
 
@@ -136,15 +132,7 @@ class RowPipeline {
   RowPipeline(const SpectrumTable& table, unsigned workers)
       : table_(table), blocks_(blockCount(table.rows())), slots_(2 * std::size_t{workers}) {
     for (Slot& slot : slots_) slot.text = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-    threads_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) {
-      // Where the system refuses another thread, the ones started do the work.
-      try {
-        threads_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+    threads_ = startThreads(workers, [this] { work(); });
   }
 
   // Stops the workers, whether or not every block was written, and waits
@@ -203,7 +191,8 @@ class RowPipeline {
       Slot& slot = slots_[b % slots_.size()];
       lock.unlock();
       std::size_t first = b * kBlockRows;
-      char* end = formatter->format(slot.text.get(), table_, first, std::min(table_.rows(), first + kBlockRows));
+      char* end = formatRows(slot.text.get(), table_, first, std::min(table_.rows(), first + kBlockRows),
+                             formatter->eV, formatter->Normiert);
       lock.lock();
       slot.size = static_cast<std::size_t>(end - slot.text.get());
       slot.block = b;
