@@ -91,6 +91,10 @@ class Lines {
     for (std::int64_t i = 0; i < n && ok(); ++i) real();
   }
 
+  // Whether the last line taken ended with a line end, not with the end of
+  // the input.
+  bool lineEnded() const { return lines_.lineEnded(); }
+
   // The current line breaks the format.
   bool broken() { return brokenAt(lines_.line()); }
   bool brokenAt(std::int64_t line) {
@@ -301,10 +305,17 @@ SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
   Lines in(f);
   Header h = readHeader(in, file);
   for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
-  // Some exporters end the file with its last block.
+  // Some exporters end the file with its last block. Its last value must
+  // then end with a line end: without one, the file may have been cut
+  // inside that number.
   if (in.ok()) {
+    const bool lastLineEnded = in.lineEnded();
     std::string_view line;
-    if (in.nextIfAny(line) && trim(line) != kEndOfExperiment) in.broken();
+    if (in.nextIfAny(line)) {
+      if (trim(line) != kEndOfExperiment) in.broken();
+    } else if (!lastLineEnded) {
+      in.broken();
+    }
   }
   file.error = in.error();
   return file;

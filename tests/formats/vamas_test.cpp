@@ -559,7 +559,8 @@ TEST(ReadVamas, OneTableWhicheverWayTheSpectrumIsWritten) {
 }
 
 // What real files do off the standard: a byte-order mark before the format
-// line, and no "end of experiment" after the last block.
+// line, and no "end of experiment" after the last block, whose last value
+// still ends with its line end.
 TEST(ReadVamas, QuirksOfRealFiles) {
   const std::string bom = "\xEF\xBB\xBF";
   const std::vector<std::string> good = lines(File());
@@ -579,7 +580,7 @@ TEST(ReadVamas, QuirksOfRealFiles) {
       {"\r\n" + bom + t, false, 2},
       {" " + bom + t, false, 1},
       {noEnd, true, 0},
-      {noEnd.substr(0, noEnd.size() - 2), true, 0},  // the last value without its line end
+      {noEnd.substr(0, noEnd.size() - 2), true, end - 1},  // the last value, maybe cut inside, without its line end
       {noEnd + "\x1A" + "Rest\r\n", true, 0},      // 0x1A ends the input
       {bom + noEnd, true, 0},
       {noEnd + "\r\n", true, end},       // a blank line is no end line
