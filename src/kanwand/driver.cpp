@@ -69,6 +69,16 @@ int runKanwand(int argc, const char* const* argv, Console console) {
     if (name.empty()) return fail(console, noSourceError, kNoName);
   } else if (argc == 2) {
     name = argv[1];
+    // Options only as the whole argument: a file named so is given with
+    // its path ("./-h").
+    if (name == "--help" || name == "-h") {
+      console.out << helpText << std::flush;
+      return 0;
+    }
+    if (name == "--version") {
+      console.out << versionText << std::flush;
+      return 0;
+    }
   } else {
     return fail(console, usage, kFailure);
   }

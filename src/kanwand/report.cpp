@@ -12,6 +12,23 @@ namespace kanwand {
 // Latin-1 bytes are written as escapes; a string break follows each one so
 // that a following letter a-f cannot join the escape.
 
+// KANWAND_VERSION comes from the build: the project's version.
+const std::string_view helpText =
+    "Aufruf: kanwand [quelldatei]\n"
+    "\n"
+    "Liest eine Messdatei eines Energiespektrums (.VIR, VAMAS, SPECS XY,\n"
+    "Scienta SES, Igor, PHI MultiPak), gibt einen kurzen Bericht dar\xFC" "ber aus\n"
+    "und schreibt daneben ein QtiPlot-0.8.6-Projekt: probe.VIR ergibt probe.qti.\n"
+    "Ein Name ohne Endung erh\xE4" "lt .VIR; ohne Namen fragt kanwand nach ihm.\n"
+    "Eine Datei, deren Name mit - beginnt, wird mit ihrem Pfad genannt: ./-x.VIR\n"
+    "\n"
+    "  -h, --help   diese Hilfe\n"
+    "  --version    die Version\n"
+    "\n"
+    "Status: 0 nach der Umwandlung, 1 ohne Namen, 2 bei einem Fehler.\n";
+
+const std::string_view versionText = "kanwand " KANWAND_VERSION "\n";
+
 std::string formatReport(const std::string& sourceName, const ReportFields& fields) {
   const std::string rule(60, '-');
   const std::string indent(15, ' ');

@@ -15,6 +15,11 @@ namespace kanwand {
 
 inline constexpr const char* usage = "Aufruf: kanwand [quelldatei]";
 
+// What --help and -h print: the usage line and what the tool does.
+extern const std::string_view helpText;
+// What --version prints: "kanwand" and the version, with its line end.
+extern const std::string_view versionText;
+
 // What the report tells about one spectrum.
 struct ReportFields {
   std::string_view description1;

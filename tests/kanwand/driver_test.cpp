@@ -106,6 +106,36 @@ TEST(Driver, StartFailures) {
   EXPECT_EQ(dir.listing(), "ordner.VIR\n");
 }
 
+TEST(Driver, HelpAndVersion) {
+  TempDir dir;
+  for (const char* option : {"--help", "-h"}) {
+    Outcome r = run(std::vector<std::string>{"kanwand", option});
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 29), "Aufruf: kanwand [quelldatei]\n");
+    EXPECT_EQ(r.out, helpText);
+  }
+  Outcome version = run(std::vector<std::string>{"kanwand", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(version.out, "kanwand 1.0.0\n");
+
+  // Only the whole argument is an option: a file whose name starts with a
+  // minus sign is converted when named with its path, and an option among
+  // other arguments is still a wrong call.
+  writeFile(dir.file("-h.VIR"), measurement("20", 20));
+  Outcome file = run({"kanwand", dir.file("-h")});
+  EXPECT_EQ(file.status, 0);
+  EXPECT_EQ(file.out, report(dir.file("-h.VIR"), "20"));
+  EXPECT_EQ(dir.listing(), "-h.VIR\n-h.qti\n");
+  for (const char* option : {"--hel", "-help", "--version=1"}) {
+    Outcome r = run(std::vector<std::string>{"kanwand", option});
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.err, std::string("Die Datei ") + option + ".VIR kann nicht ge\xF6" "ffnet werden.\n");
+  }
+  EXPECT_EQ(run({"kanwand", "--help", "x"}).err, "Aufruf: kanwand [quelldatei]\n");
+}
+
 TEST(Driver, ChannelCountsOutOfRange) {
   TempDir dir;
   const std::string name = dir.file("probe.VIR");
