@@ -313,24 +313,15 @@ double sputterTime(std::string_view data, const Trace& sputter, std::size_t inde
   return valueAt(data, static_cast<std::size_t>(at), sputter.valueSize) + 0.0;
 }
 
-}  // namespace
-
-bool looksLikePhi(LineReader& f) {
-  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kStartLine.size() + 2));
-  if (!bytes.starts_with(kStartLine)) return false;
-  bytes.remove_prefix(kStartLine.size());
-  return bytes.empty() || bytes.starts_with('\n') || bytes.starts_with("\r\n");
-}
-
-SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
-  SpectrumFile file;
+// Reads the spectra of a whole file into `file`; the error that refuses it,
+// if any, with whatever was read before it left in `file`.
+ReadError readSpectra(std::string_view bytes, std::int64_t maxPoints, SpectrumFile& file) {
   Faults faults;
   Header h;
   Trace sputter;
   bool profile = false;
   if (!readHeader(bytes, h, faults) || !readTraces(bytes.substr(h.binaryStart), h, faults, sputter, profile)) {
-    file.error = faults.error();
-    return file;
+    return faults.error();
   }
   const std::string_view data = bytes.substr(h.binaryStart);
 
@@ -384,8 +375,7 @@ SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
         // No instrument stores a count that is not a number.
         if (!std::isfinite(value)) {
           faults.broken(0);
-          file.error = faults.error();
-          return file;
+          return faults.error();
         }
         if (!keep) continue;
         const std::size_t p = static_cast<std::size_t>(i);
@@ -394,6 +384,26 @@ SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
       }
       orderFromHighBindingEnergy(s);
     }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool looksLikePhi(LineReader& f) {
+  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kStartLine.size() + 2));
+  if (!bytes.starts_with(kStartLine)) return false;
+  bytes.remove_prefix(kStartLine.size());
+  return bytes.empty() || bytes.starts_with('\n') || bytes.starts_with("\r\n");
+}
+
+SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints) {
+  SpectrumFile file;
+  ReadError error = readSpectra(bytes, maxPoints, file);
+  if (error.kind != ReadError::Kind::none) {
+    // A refused file hands back nothing of what was read before its fault.
+    file = SpectrumFile{};
+    file.error = std::move(error);
   }
   return file;
 }

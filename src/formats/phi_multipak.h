@@ -52,7 +52,8 @@ bool looksLikePhi(LineReader& f);
 // than 4 bytes after the last of them (as real files never do, and a
 // transfer in text mode does), whose region holds no spectrum, or whose
 // header breaks the format, is refused; a header line at fault is named by
-// its number (from 1), a fault of the binary part by line 0.
+// its number (from 1), a fault of the binary part by line 0. A refused file,
+// broken or not to be converted, carries no spectra.
 SpectrumFile readPhi(std::string_view bytes, std::int64_t maxPoints = kMaxChannels);
 
 }  // namespace kanwand

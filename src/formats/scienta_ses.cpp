@@ -211,26 +211,15 @@ bool readData(Lines& in, const Region& r, SpectrumFile& file, std::int64_t maxPo
   return more;
 }
 
-}  // namespace
-
-bool looksLikeScientaSes(LineReader& f) {
-  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kFirstLine.size() + 256));
-  if (!bytes.starts_with(kFirstLine)) return false;
-  bytes.remove_prefix(kFirstLine.size());
-  // Blanks may follow, then the line end (or the end of the input).
-  std::size_t end = bytes.find_first_not_of(kBlanks);
-  return end == std::string_view::npos || bytes[end] == '\n' || bytes[end] == '\x1A' || bytes[end] == '\0';
-}
-
-SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
-  SpectrumFile file;
+// Reads the regions of a whole file into `file`; the error that refuses it,
+// if any, with whatever was read before it left in `file`.
+ReadError readRegions(LineReader& f, std::int64_t maxPoints, SpectrumFile& file) {
   Lines in(f);
   std::string_view line;
   if (!in.next(line) || trim(line) != kFirstLine) {
     if (in.line() == 0) in.cutShort();
     in.broken();
-    file.error = in.error();
-    return file;
+    return in.error();
   }
 
   std::int64_t declaredRegions = -1;  // not given
@@ -301,7 +290,28 @@ SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
   // A region without its data, or fewer regions than announced: the file
   // was cut short.
   if (in.ok() && ((regions > 0 && !r.dataRead) || regions < declaredRegions)) in.cutShort();
-  file.error = in.error();
+  return in.error();
+}
+
+}  // namespace
+
+bool looksLikeScientaSes(LineReader& f) {
+  std::string_view bytes = withoutByteOrderMark(f.peek(kByteOrderMark.size() + kFirstLine.size() + 256));
+  if (!bytes.starts_with(kFirstLine)) return false;
+  bytes.remove_prefix(kFirstLine.size());
+  // Blanks may follow, then the line end (or the end of the input).
+  std::size_t end = bytes.find_first_not_of(kBlanks);
+  return end == std::string_view::npos || bytes[end] == '\n' || bytes[end] == '\x1A' || bytes[end] == '\0';
+}
+
+SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
+  SpectrumFile file;
+  ReadError error = readRegions(f, maxPoints, file);
+  if (error.kind != ReadError::Kind::none) {
+    // A refused file hands back nothing of what was read before its fault.
+    file = SpectrumFile{};
+    file.error = std::move(error);
+  }
   return file;
 }
 

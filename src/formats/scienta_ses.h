@@ -56,7 +56,8 @@ bool looksLikeScientaSes(LineReader& f);
 // hold one count per value of its second dimension, or that holds fewer
 // regions than its "Number of Regions", is broken; so is one whose last
 // data line has no line end, since SES ends every export with an empty line
-// and a line cut there may have lost digits of its last number.
+// and a line cut there may have lost digits of its last number. A refused
+// file, broken or not to be converted, carries no spectra.
 SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 
 // The date of a "Date=" value, as SES writes it in the locale of its

@@ -318,6 +318,9 @@ class Reader {
     double x = 0.0;
     double y = 0.0;
     if (!inRegion_ || !parseDataLine(text, x, y)) return broken();
+    // Every export ends its data lines with a line end: a last one without
+    // it was cut, maybe inside its last number.
+    if (!lines_.lineEnded()) return broken();
     // Data without a block header of their own: a block of the current
     // cycle.
     if (block_ == nullptr) startBlock(cycle_, 0);
@@ -459,7 +462,14 @@ bool looksLikeSpecsXy(LineReader& f) {
 
 SpectrumFile readSpecsXy(LineReader& f, std::int64_t maxPoints) {
   Reader reader(f, maxPoints);
-  return reader.read();
+  SpectrumFile file = reader.read();
+  if (file.error.kind != ReadError::Kind::none) {
+    // A refused file hands back nothing of what was read before its fault.
+    ReadError error = std::move(file.error);
+    file = SpectrumFile{};
+    file.error = std::move(error);
+  }
+  return file;
 }
 
 }  // namespace kanwand

@@ -281,6 +281,27 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   orderFromHighBindingEnergy(b);
 }
 
+// Reads the blocks of a whole file into `file`; the error that refuses it,
+// if any, with whatever was read before it left in `file`.
+ReadError readBlocks(LineReader& f, std::int64_t maxPoints, SpectrumFile& file) {
+  Lines in(f);
+  Header h = readHeader(in, file);
+  for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
+  // Some exporters end the file with its last block. Its last value must
+  // then end with a line end: without one, the file may have been cut
+  // inside that number.
+  if (in.ok()) {
+    const bool lastLineEnded = in.lineEnded();
+    std::string_view line;
+    if (in.nextIfAny(line)) {
+      if (trim(line) != kEndOfExperiment) in.broken();
+    } else if (!lastLineEnded) {
+      in.broken();
+    }
+  }
+  return in.error();
+}
+
 }  // namespace
 
 bool looksLikeVamas(LineReader& f) {
@@ -302,22 +323,12 @@ bool looksLikeVamas(LineReader& f) {
 
 SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
   SpectrumFile file;
-  Lines in(f);
-  Header h = readHeader(in, file);
-  for (std::int64_t i = 0; i < h.blocks && in.ok(); ++i) readBlock(in, h, file, maxPoints);
-  // Some exporters end the file with its last block. Its last value must
-  // then end with a line end: without one, the file may have been cut
-  // inside that number.
-  if (in.ok()) {
-    const bool lastLineEnded = in.lineEnded();
-    std::string_view line;
-    if (in.nextIfAny(line)) {
-      if (trim(line) != kEndOfExperiment) in.broken();
-    } else if (!lastLineEnded) {
-      in.broken();
-    }
+  ReadError error = readBlocks(f, maxPoints, file);
+  if (error.kind != ReadError::Kind::none) {
+    // A refused file hands back nothing of what was read before its fault.
+    file = SpectrumFile{};
+    file.error = std::move(error);
   }
-  file.error = in.error();
   return file;
 }
 

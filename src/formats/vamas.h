@@ -52,7 +52,8 @@ bool looksLikeVamas(LineReader& f);
 // energies are converted as abscissaOf says and ordered by
 // orderFromHighBindingEnergy; the counts are labelled as their variable. A file
 // that ends right after its last announced block, without the line "end of
-// experiment", is whole.
+// experiment", is whole, as long as its last value ends with a line end. A
+// refused file, broken or not to be converted, carries no spectra.
 SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 
 // What a block's abscissa is taken for. A label that contains "kinetic" (in

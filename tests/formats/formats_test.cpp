@@ -8,6 +8,7 @@
 
 #include "../temp_dir.h"
 #include "kanwand/report.h"
+#include "vamas_text.h"
 
 namespace kanwand {
 namespace {
@@ -42,6 +43,53 @@ TEST(ReadFileContent, EachSampleByItsRow) {
       ASSERT_TRUE(std::holds_alternative<SpectrumFile>(content));
       EXPECT_EQ(std::get<SpectrumFile>(content).format, c.format);
     }
+  }
+}
+
+// Igor is the first row: a file whose first bytes make it an Igor file is
+// read as one, also where its first line that is not blank would make it a
+// VAMAS file (a line cut at a zero byte is blank). Were another row tried
+// first, it would take these files.
+TEST(ReadFileContent, IgorBeforeEveryOtherFormat) {
+  const std::string vamas = testing::text(testing::lines(testing::File()));
+  // A packed experiment of big-endian records: one that holds nothing read
+  // (its header two lines cut at zero bytes), then a binary wave.
+  const std::string wave = testing::readFile(KANWAND_SOURCE_DIR "/tests/formats/igor/win-version5.ibw");
+  std::string first = std::string(kVamasFormatLine) + "\n";
+  first.resize(266, ' ');
+  auto u32 = [](std::size_t value) {
+    return std::string{static_cast<char>(value >> 24 & 0xFF), static_cast<char>(value >> 16 & 0xFF),
+                       static_cast<char>(value >> 8 & 0xFF), static_cast<char>(value & 0xFF)};
+  };
+  const std::string packed = std::string("\0\0\0\n", 4) + u32(first.size()) + first +
+                             std::string("\0\3\0\0", 4) + u32(wave.size()) + wave;
+  ASSERT_EQ(packed.substr(4, 4), std::string("\0\0\x01\n", 4));
+  const struct {
+    std::string name;
+    std::string bytes;
+    ReadError::Kind kind;
+    std::size_t spectra;
+  } cases[] = {
+      // Version 5 in its first two bytes: a damaged Igor file.
+      {"a VAMAS file after the version of a wave", std::string("\0\5\n", 3) + vamas, ReadError::Kind::format, 0},
+      {"a packed experiment whose first record holds the VAMAS format line", packed, ReadError::Kind::none, 1},
+  };
+  const Format* vamasRow = nullptr;
+  for (const Format& f : formats()) {
+    if (f.name == "VAMAS") vamasRow = &f;
+  }
+  ASSERT_NE(vamasRow, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input asVamas(c.bytes);
+    ASSERT_TRUE(vamasRow->recognises(asVamas));
+    Input input(c.bytes);
+    FileContent content = readFileContent(input);
+    ASSERT_TRUE(std::holds_alternative<SpectrumFile>(content));
+    const SpectrumFile& file = std::get<SpectrumFile>(content);
+    EXPECT_EQ(file.format, "Igor");
+    EXPECT_EQ(file.error.kind, c.kind);
+    EXPECT_EQ(file.spectra.size(), c.spectra);
   }
 }
 

@@ -529,14 +529,19 @@ TEST(ReadIgor, BrokenFiles) {
 }
 
 // An excitation energy that is no number breaks the file, as it breaks the
-// text export; a packed experiment too, where it hands back nothing of the
-// waves read before that one.
+// text export.
 TEST(ReadIgor, NoteThatBreaksTheFile) {
   Wave5 w;
   w.note = "Energy Scale=Kinetic\rExcitation Energy=hv\r";
   SpectrumFile file = readIgor(w.bytes());
   EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+}
 
+// A refused file hands back its error and nothing of the waves read before
+// its fault: a packed experiment whose second wave's note breaks it.
+TEST(ReadIgor, RefusedFileHandsBackNoSpectra) {
+  Wave5 w;
+  w.note = "Energy Scale=Kinetic\rExcitation Energy=hv\r";
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "big-endian" : "little-endian");
     Wave5 columns;

@@ -316,6 +316,7 @@ TEST(ReadPhi, BrokenFiles) {
     EXPECT_EQ(file.error.kind, c.kind);
     EXPECT_EQ(file.error.line, c.line);
     EXPECT_EQ(file.error.what, c.unsupported);
+    EXPECT_TRUE(file.spectra.empty());
   }
 
   // A byte-order mark before the start line, and LF line ends in the
@@ -382,6 +383,24 @@ TEST(ReadPhi, TracesFillTheBinaryPart) {
   SpectrumFile moved = readPhi(spaced);
   ASSERT_EQ(moved.spectra.size(), whole.spectra.size());
   for (std::size_t i = 0; i < whole.spectra.size(); ++i) EXPECT_EQ(moved.spectra[i].counts, whole.spectra[i].counts);
+}
+
+// A refused file hands back its error and nothing of the spectra read
+// before its fault, nor the sputter time and cycle of a depth profile:
+// here the last count of the last region's last cycle is not a number.
+TEST(ReadPhi, RefusedFileHandsBackNoSpectra) {
+  const std::string pro = realFile("versaprobe4_SnO2_profile.pro");
+  ASSERT_EQ(readPhi(pro).spectra.size(), 84u);
+  const std::size_t bin = binaryStart(pro);
+  const std::size_t trace = bin + 16 + 3 * 96;  // of region 4, 4-byte values
+  ASSERT_EQ(u32(pro, trace + 0x0C), 4u);
+  std::string bytes = pro;
+  putU32(bytes, bin + u32(pro, trace + 0x50) + u32(pro, trace + 0x4C) - 4, 0x7FC00000u);
+  SpectrumFile file = readPhi(bytes);
+  EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+  EXPECT_TRUE(file.spectra.empty());
+  EXPECT_TRUE(file.variables.empty());
+  EXPECT_EQ(file.totalPoints, 0);
 }
 
 // A trace whose data run past the end of the file is refused by its

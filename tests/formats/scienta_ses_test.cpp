@@ -369,6 +369,39 @@ TEST(ReadScientaSes, BrokenFiles) {
   EXPECT_EQ(image.error.line, 9);
 }
 
+// A refused file hands back its error and nothing of the regions read
+// before its fault, nor the variable of their second dimension.
+TEST(ReadScientaSes, RefusedFileHandsBackNoSpectra) {
+  const std::string two = realFile("ses_two_regions.txt");
+  SpectrumFile whole = read(two);
+  ASSERT_EQ(whole.error.kind, ReadError::Kind::none) << whole.error.line;
+  ASSERT_EQ(whole.spectra.size(), 4u);
+  ASSERT_EQ(whole.variables.size(), 1u);
+  const std::size_t region2 = two.find("[Region 2]");
+  const std::size_t data2 = two.find("[Data 2]");
+  ASSERT_NE(data2, std::string::npos);
+  const struct {
+    std::string name;
+    std::string bytes;
+    ReadError::Kind kind;
+  } cases[] = {
+      {"cut in the data of the second region", two.substr(0, two.find('\n', data2 + 2000) + 1),
+       ReadError::Kind::format},
+      {"a count of the second region that is text",
+       std::string(two).insert(two.find('\n', data2 + 2000) + 1, "nichts\n"), ReadError::Kind::format},
+      {"a second region of three dimensions",
+       std::string(two).insert(two.find('\n', region2) + 1, "Dimension 3 size=2\n"), ReadError::Kind::unsupported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile file = read(c.bytes);
+    EXPECT_EQ(file.error.kind, c.kind);
+    EXPECT_TRUE(file.spectra.empty());
+    EXPECT_TRUE(file.variables.empty());
+    EXPECT_EQ(file.totalPoints, 0);
+  }
+}
+
 TEST(ReadScientaSes, Layout) {
   // LF line ends, a byte-order mark, no empty line at the end, other
   // sections passed over, lines without "=" in the region's sections

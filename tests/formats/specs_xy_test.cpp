@@ -98,8 +98,7 @@ void expectSpectra(const SpectrumFile& file, const std::vector<Expected>& expect
 
 TEST(ReadSpecsXy, ProdigyBindingEnergy) {
   SpectrumFile file = read(realFile("prodigy_MgFe2O4_small.xy"));
-  // Values/Curve announces 56 points of Fe2p, and so many follow; the last
-  // line of the file has no line end.
+  // Values/Curve announces 56 points of Fe2p, and so many follow.
   expectSpectra(file, {{"Survey", 1351, Abscissa::bindingEnergy, 1350, 0, 675, 675, 22934.771f},
                        {"Fe2p", 56, Abscissa::bindingEnergy, 750, 695, 30, 720, 6144.7081f}});
   ASSERT_EQ(file.spectra.size(), 2u);
@@ -318,8 +317,12 @@ TEST(ReadSpecsXy, BrokenFiles) {
        ReadError::Kind::format, 24},
       {"cut after a complete line", head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n",
        ReadError::Kind::format, 20},
+      // The last data line without its line end: refused at that line.
       {"cut inside the last number", head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n298  3",
-       ReadError::Kind::format, 21},
+       ReadError::Kind::format, 20},
+      {"the last data line without its line end",
+       head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n298  30\n297  40\n296  50",
+       ReadError::Kind::format, 22},
       {"an announcement that is no number",
        prodigyHead() + prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "viele") + scan0,
        ReadError::Kind::format, 13},
@@ -332,6 +335,65 @@ TEST(ReadSpecsXy, BrokenFiles) {
     if (c.kind == ReadError::Kind::unsupported) {
       EXPECT_EQ(file.error.what, "getrennte Kanaldaten");
     }
+  }
+}
+
+// A last data line without its line end may have been cut inside its
+// number: refused at that line wherever it is cut, as the real file cut
+// inside its last count (47753.422 read as 477 before) and the Prodigy file
+// as its repository holds it, which ends right after its last number.
+TEST(ReadSpecsXy, LastValueWithoutLineEndIsRefused) {
+  SpectrumFile cut = read(realFile("specslab2_kinetic_cut_in_last_number.xy"));
+  EXPECT_EQ(cut.error.kind, ReadError::Kind::format);
+  EXPECT_EQ(cut.error.line, 2627);
+
+  const std::string prodigy = realFile("prodigy_MgFe2O4_small.xy");
+  ASSERT_TRUE(prodigy.ends_with("695  4013.8297\n"));
+  SpectrumFile noLineEnd = read(prodigy.substr(0, prodigy.size() - 1));
+  EXPECT_EQ(noLineEnd.error.kind, ReadError::Kind::format);
+  EXPECT_EQ(noLineEnd.error.line, 1483);
+
+  // Every cut inside the last data line of the whole file, its CR
+  // included; only the whole line is read.
+  const std::string whole = realFile("specslab2_kinetic.xy");
+  const std::string last = "555  47753.422  1\r\n";
+  const std::size_t at = whole.rfind(last);
+  ASSERT_NE(at, std::string::npos);
+  for (std::size_t keep = 1; keep < last.size(); ++keep) {
+    SCOPED_TRACE(last.substr(0, keep));
+    SpectrumFile file = read(whole.substr(0, at + keep));
+    EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+    EXPECT_EQ(file.error.line, 2627);
+  }
+  SpectrumFile lineEnded = read(whole.substr(0, at + last.size()));
+  ASSERT_EQ(lineEnded.error.kind, ReadError::Kind::none) << lineEnded.error.line;
+  EXPECT_EQ(lineEnded.spectra.back().counts.back(), 47753.422f);
+}
+
+// A refused file hands back its error and nothing of the spectra read
+// before its fault, nor the variables every file has.
+TEST(ReadSpecsXy, RefusedFileHandsBackNoSpectra) {
+  const std::string first = prodigyHead() + prodigyRegion("C1s") + prodigyCycle(0, 1) + prodigyScan(0, 0, kFiveRows);
+  const struct {
+    std::string name;
+    std::string text;
+    ReadError::Kind kind;
+  } cases[] = {
+      {"a count that is text", first + prodigyRegion("O1s") + prodigyScan(0, 0, {"530  1", "529  zwei"}),
+       ReadError::Kind::format},
+      {"a region cut short", first + prodigyRegion("O1s") + prodigyScan(0, 0, {"530  1", "529  2"}),
+       ReadError::Kind::format},
+      {"separate channels", first + prodigyRegion("O1s") + "# Cycle: 0, Curve: 0, Scan: 0, Channel: 1\n530  1\n",
+       ReadError::Kind::unsupported},
+  };
+  ASSERT_EQ(read(first).spectra.size(), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile file = read(c.text);
+    EXPECT_EQ(file.error.kind, c.kind);
+    EXPECT_TRUE(file.spectra.empty());
+    EXPECT_TRUE(file.variables.empty());
+    EXPECT_EQ(file.totalPoints, 0);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -217,6 +218,71 @@ TEST(ReadVamas, NoValueMarkOfAVariable) {
   EXPECT_EQ(v.spectra[4].variables, std::vector<double>{1.1e37});
   EXPECT_EQ(v.spectra[5].variables, std::vector<double>{-1e37});
   EXPECT_EQ(v.spectra[6].variables, std::vector<double>{0});
+}
+
+// A block in kinetic energy whose source energy is the mark of a value not
+// given, however written (9.99999993E+36 is 1E37 through a float), has no
+// binding energy to turn to: it stays kinetic energy, from its lowest.
+TEST(ReadVamas, NoValueMarkOfTheSourceEnergyKeepsKineticEnergy) {
+  const struct {
+    std::string source;
+    Abscissa abscissa;
+  } cases[] = {
+      {"1E37", Abscissa::kineticEnergy},
+      {"1e+037", Abscissa::kineticEnergy},
+      {"9.99999993E+36", Abscissa::kineticEnergy},
+      {"1486.6", Abscissa::bindingEnergy},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    File f;
+    f.blocks[0].sourceEnergy = c.source;
+    SpectrumFile v = read(text(lines(f)));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    ASSERT_EQ(v.spectra.size(), 1u);
+    const Spectrum& s = v.spectra[0];
+    EXPECT_EQ(s.abscissa, c.abscissa);
+    if (c.abscissa == Abscissa::kineticEnergy) {
+      EXPECT_EQ(s.energies, (std::vector<float>{280, 280.5f, 281, 281.5f, 282, 282.5f}));
+      EXPECT_EQ(abscissaComment(s), "kinetische Energie");
+    } else {
+      EXPECT_EQ(s.firstEnergy, narrow(1486.6 - 280));
+    }
+  }
+}
+
+// A refused file hands back its error and nothing of the blocks read
+// before its fault, nor the file's experimental variables.
+TEST(ReadVamas, RefusedFileHandsBackNoSpectra) {
+  File two;
+  two.blocks.push_back(Block());
+  const std::vector<std::string> good = lines(two);
+  ASSERT_EQ(read(text(good)).spectra.size(), 2u);
+  // Lines counted from 0: the last one of that content.
+  auto last = [&](const std::string& content) {
+    return static_cast<std::size_t>(std::find(good.rbegin(), good.rend(), content).base() - good.begin()) - 1;
+  };
+  const std::size_t blocks = static_cast<std::size_t>(lineOf(good, "C 1s Region")) - 2;
+  const struct {
+    std::string name;
+    std::size_t line;  // from 0
+    std::string by;
+    ReadError::Kind kind;
+  } cases[] = {
+      {"the last value of the second block is text", last("60"), "sechzig", ReadError::Kind::format},
+      {"fewer blocks than announced", blocks, "3", ReadError::Kind::format},
+      {"a second block of another technique", last("XPS"), "AES diff", ReadError::Kind::unsupported},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> l = good;
+    l[c.line] = c.by;
+    SpectrumFile v = read(text(l));
+    EXPECT_EQ(v.error.kind, c.kind);
+    EXPECT_TRUE(v.spectra.empty());
+    EXPECT_TRUE(v.variables.empty());
+    EXPECT_EQ(v.totalPoints, 0);
+  }
 }
 
 TEST(ReadVamas, LongLines) {

@@ -73,11 +73,13 @@ TEST(DamagedFiles, RefusedWithTheirMessage) {
     std::string message;  // after "Die Datei NAME"
     std::string report;   // a part of the report, or none where nothing is reported
   };
+  // A SPECS XY file cut inside a data line is refused at that line, which
+  // has no line end.
   const Case cases[] = {
-      {"SPECS XY cut at 10 %", "cut.xy", at10, specs + std::to_string(linesIn(at10) + 2) + ").", ""},
-      {"SPECS XY cut at 50 %", "cut.xy", at50, specs + std::to_string(linesIn(at50) + 2) + ").", ""},
+      {"SPECS XY cut at 10 %", "cut.xy", at10, specs + std::to_string(linesIn(at10) + 1) + ").", ""},
+      {"SPECS XY cut at 50 %", "cut.xy", at50, specs + std::to_string(linesIn(at50) + 1) + ").", ""},
       {"SPECS XY cut inside a line of its last region", "cut.xy", inFe2p,
-       specs + std::to_string(linesIn(inFe2p) + 2) + ").", ""},
+       specs + std::to_string(linesIn(inFe2p) + 1) + ").", ""},
       {"SPECS XY cut after a whole line", "cut.xy", afterLine, specs + std::to_string(linesIn(afterLine) + 1) + ").",
        ""},
       {"Scienta SES cut inside its last line", "cut.txt", sesCut,
