@@ -18,8 +18,6 @@ namespace kanwand {
 
 namespace {
 
-// From this many channels on the counts are parsed by several threads.
-constexpr std::int32_t kThreadedChannels = std::int32_t{1} << 16;
 constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
 // Parses the whole lines of `bytes` (the last one may lack its line end)
@@ -59,11 +57,11 @@ struct CountBlock {
 // far the blocks went: the counts after it are set back to 0.
 class CountParser {
  public:
-  CountParser(std::vector<float>& counts, CountThreads threads)
-      : counts_(counts), blockBytes_(std::max<std::size_t>(threads.blockBytes, 512)) {
-    const std::size_t blocks = 2 * std::size_t{threads.workers} + 2;
+  CountParser(std::vector<float>& counts, unsigned workers, std::size_t blockBytes)
+      : counts_(counts), blockBytes_(std::max(blockBytes, LineReader::kMaxLine + 2)) {
+    const std::size_t blocks = 2 * std::size_t{workers} + 2;
     for (std::size_t i = 0; i < blocks; ++i) free_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes_));
-    threads_ = startThreads(threads.workers, [this] { work(); });
+    threads_ = startThreads(workers, [this] { work(); });
   }
 
   // Stops the workers and waits for them to end.
@@ -174,13 +172,19 @@ class CountParser {
   bool stopped_ = false;
 };
 
-CountThreads defaultCountThreads(std::int32_t channels) {
-  CountThreads threads;
-  if (channels >= kThreadedChannels) threads.workers = std::max(1u, std::thread::hardware_concurrency()) - 1;
-  return threads;
+// The threads that parse `channels` counts; nothing where the calling
+// thread parses each line as it takes it.
+std::optional<unsigned> countWorkers(std::int32_t channels, const CountThreads& threads) {
+  if (channels < threads.fromChannels) return std::nullopt;
+  if (threads.workers) return threads.workers;
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2) return std::nullopt;
+  return cores - 1;
 }
 
-Measurement read(LineReader& f, std::int32_t maxChannels, std::optional<CountThreads> threads) {
+}  // namespace
+
+Measurement readMeasurement(LineReader& f, std::int32_t maxChannels, CountThreads threads) {
   Measurement m;
   m.channels = truncToInt32(dataz(f));
   if (m.channels > maxChannels) {
@@ -188,24 +192,15 @@ Measurement read(LineReader& f, std::int32_t maxChannels, std::optional<CountThr
   } else if (m.channels > 0) {
     makeColumn(m.counts, static_cast<std::size_t>(m.channels));
     // Once the input has ended every further count is 0, as assigned.
-    CountThreads split = threads ? *threads : defaultCountThreads(m.channels);
-    if (split.workers == 0 && !threads) {
-      for (std::size_t i = 0; i < m.counts.size() && !f.finished(); ++i) m.counts[i] = dataz(f);
+    if (std::optional<unsigned> workers = countWorkers(m.channels, threads)) {
+      CountParser(m.counts, *workers, threads.blockBytes).read(f);
     } else {
-      CountParser(m.counts, split).read(f);
+      for (std::size_t i = 0; i < m.counts.size() && !f.finished(); ++i) m.counts[i] = dataz(f);
     }
   }
   for (float& number : m.numbers) number = dataz(f);
   for (std::string& text : m.texts) text = datas(f);
   return m;
-}
-
-}  // namespace
-
-Measurement readMeasurement(LineReader& f, std::int32_t maxChannels) { return read(f, maxChannels, std::nullopt); }
-
-Measurement readMeasurement(LineReader& f, std::int32_t maxChannels, CountThreads threads) {
-  return read(f, maxChannels, threads);
 }
 
 }  // namespace kanwand

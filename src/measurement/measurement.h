@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,22 +39,24 @@ struct Measurement {
   const std::string& description2() const { return texts[6]; }
 };
 
-// How the count lines are parsed: in blocks of whole lines of at most
-// `blockBytes` bytes (at least 512), which the calling thread takes from the
-// reader and hands to `workers` threads, parsing some itself while they are
-// busy. With 0 workers the calling thread parses every line. The values, the
-// reader's state after them and everything read later do not depend on
-// either figure.
+// How the count lines are parsed. Below `fromChannels` channels the calling
+// thread parses each line as it takes it. From there on it takes them in
+// blocks of whole lines of at most `blockBytes` bytes (at least
+// LineReader::kMaxLine + 2, the longest line with its CR LF) and hands them
+// to `workers` threads, parsing some itself while they are busy; with 0
+// workers it parses every block itself. Without a figure for the workers
+// there is one per further hardware thread, and where there is none, every
+// line is parsed as it is taken. The values, the reader's state after them
+// and everything read later depend on none of these figures.
 struct CountThreads {
-  unsigned workers = 0;
+  std::int32_t fromChannels = std::int32_t{1} << 16;
+  std::optional<unsigned> workers;
   std::size_t blockBytes = std::size_t{1} << 20;
 };
 
 // Reads a whole measurement. For a channel count above maxChannels the
 // count lines are passed over without being kept, so that the header is
-// still read from where the file puts it. The counts of a large measurement
-// are parsed by one thread per further hardware thread.
-Measurement readMeasurement(LineReader& f, std::int32_t maxChannels = kMaxChannels);
-Measurement readMeasurement(LineReader& f, std::int32_t maxChannels, CountThreads threads);
+// still read from where the file puts it.
+Measurement readMeasurement(LineReader& f, std::int32_t maxChannels = kMaxChannels, CountThreads threads = {});
 
 }  // namespace kanwand

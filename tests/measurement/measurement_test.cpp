@@ -141,10 +141,11 @@ bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-// Reads `bytes` with the given threads and checks every value, bit for bit,
-// and the reader's state against the reading line by line.
-void expectSameAsLineByLine(const std::string& bytes, CountThreads threads) {
-  SCOPED_TRACE(std::to_string(threads.workers) + " workers, blocks of " + std::to_string(threads.blockBytes));
+// Reads `bytes` with `workers` threads in blocks of `blockBytes`, whatever
+// the channel count, and checks every value, bit for bit, and the reader's
+// state against the reading line by line.
+void expectSameAsLineByLine(const std::string& bytes, unsigned workers, std::size_t blockBytes) {
+  SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(blockBytes));
   static std::string lastBytes;
   static LineByLine expected;
   if (bytes != lastBytes) {
@@ -152,7 +153,7 @@ void expectSameAsLineByLine(const std::string& bytes, CountThreads threads) {
     lastBytes = bytes;
   }
   LineReader f(bytes);
-  Measurement m = readMeasurement(f, kMaxChannels, threads);
+  Measurement m = readMeasurement(f, kMaxChannels, {.fromChannels = 0, .workers = workers, .blockBytes = blockBytes});
   EXPECT_EQ(m.channels, expected.m.channels);
   EXPECT_TRUE(sameBits(m.counts, expected.m.counts));
   EXPECT_EQ(m.numbers, expected.m.numbers);
@@ -186,14 +187,17 @@ TEST(ReadMeasurement, ValuesDoNotDependOnTheThreads) {
   odd = "300\n" + odd + kCrLfHeader;
   for (const std::string* bytes : {&sample, static_cast<const std::string*>(&odd), &large}) {
     for (unsigned workers : {0u, 1u, 2u, 3u, 8u}) {
-      for (std::size_t block : {512u, 777u, 4096u, 65536u, 1u << 20}) expectSameAsLineByLine(*bytes, {workers, block});
+      for (std::size_t block : {257u, 512u, 777u, 4096u, 65536u, 1u << 20}) {
+        expectSameAsLineByLine(*bytes, workers, block);
+      }
     }
   }
 }
 
-// Files damaged at every place a block may end: each block size from 512
-// to 1023 bytes puts the ends of the blocks elsewhere, so that the damage
-// falls at the end of a block, at the start of the next, and inside one.
+// Files damaged at every place a block may end: each block size from the
+// smallest, 257 bytes, to 1023 bytes puts the ends of the blocks elsewhere,
+// so that the damage falls at the end of a block, at the start of the next,
+// and inside one.
 TEST(ReadMeasurement, DamageAtTheEndOfABlock) {
   const std::string counts = countLines(600, 3);
   const std::size_t at = counts.find("\n", 1500) + 1;  // a line start after three blocks or so
@@ -210,6 +214,7 @@ TEST(ReadMeasurement, DamageAtTheEndOfABlock) {
       {"a count larger than the lines", "900\r\n" + counts + kCrLfHeader},
       {"the file ending inside the counts", "600\r\n" + before},
       {"the file ending inside a count", "600\r\n" + before + "12"},
+      {"the file ending between CR and LF", "600\r\n" + before + "12\r"},
       {"an end marker inside the counts", "600\r\n" + before + "12\x1A" + rest + kCrLfHeader},
       {"a line too long", "600\r\n" + before + std::string(300, '5') + "\r\n" + rest + kCrLfHeader},
       {"the last line too long", "600\r\n" + before + std::string(256, '5')},
@@ -218,9 +223,9 @@ TEST(ReadMeasurement, DamageAtTheEndOfABlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (std::size_t block = 512; block < 1024; ++block) expectSameAsLineByLine(c.bytes, {1, block});
+    for (std::size_t block = 257; block < 1024; ++block) expectSameAsLineByLine(c.bytes, 1, block);
     for (unsigned workers : {0u, 2u, 3u, 8u}) {
-      for (std::size_t block = 512; block < 1024; block += 41) expectSameAsLineByLine(c.bytes, {workers, block});
+      for (std::size_t block = 257; block < 1024; block += 41) expectSameAsLineByLine(c.bytes, workers, block);
     }
   }
 }
