@@ -78,17 +78,6 @@ std::string areaLine(const ShirleyFit& fit) {
          (fit.settled ? ".\n" : " (Untergrund nicht eingeschwungen).\n");
 }
 
-std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {
-  bool known = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
-  if (!known) return "unbekannt";
-  auto padded = [](std::int64_t value, std::size_t width) {
-    std::string text = intText(value);
-    if (text.size() < width) text.insert(0, width - text.size(), '0');
-    return text;
-  };
-  return padded(day, 2) + "." + padded(month, 2) + "." + padded(year, 4);
-}
-
 std::string channelCountError(const std::string& sourceName, const SpectrumFile& file) {
   if (file.spectra.empty()) return channelCountError(sourceName, 0);
   for (const Spectrum& b : file.spectra) {

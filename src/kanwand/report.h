@@ -46,10 +46,6 @@ std::string formatReport(const std::string& sourceName, const SpectrumFile& file
 // line end.
 std::string areaLine(const ShirleyFit& fit);
 
-// A date as dd.mm.yyyy, or "unbekannt" unless the day lies from 1 to 31,
-// the month from 1 to 12 and the year from 1 to 9999.
-std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day);
-
 // The message for a channel count the processing cannot take, or an empty
 // text when the count is fine.
 std::string channelCountError(const std::string& sourceName, std::int64_t channels);

@@ -17,6 +17,18 @@ double regularAxisAt(double start, double step, std::int64_t i) {
   return energyDifference(start, -static_cast<double>(i) * step);
 }
 
+bool isKnownDate(std::int64_t year, std::int64_t month, std::int64_t day) {
+  return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+void setTimeOfDay(Spectrum& spectrum, double hour, double minute, double second) {
+  auto whole = [](double value, double most) { return value >= 0 && value <= most && value == std::floor(value); };
+  const bool time = whole(hour, 23) && whole(minute, 59) && whole(second, 59);
+  spectrum.hour = time ? static_cast<std::int64_t>(hour) : 0;
+  spectrum.minute = time ? static_cast<std::int64_t>(minute) : 0;
+  spectrum.second = time ? static_cast<std::int64_t>(second) : 0;
+}
+
 void dropValues(SpectrumFile& file) {
   file.valuesKept = false;
   for (Spectrum& spectrum : file.spectra) {

@@ -24,10 +24,14 @@ struct Spectrum {
   // What the file says of the sample or the measurement: the report's
   // second description line.
   std::string description;
-  // The date of the acquisition (0 where not given).
+  // The date of the acquisition (0 where not given), and its time of day
+  // (0:00:00 where not given; setTimeOfDay sets it).
   std::int64_t year = 0;
   std::int64_t month = 0;
   std::int64_t day = 0;
+  std::int64_t hour = 0;
+  std::int64_t minute = 0;
+  std::int64_t second = 0;
   // The abscissa as the file labels it, and what it is taken for.
   std::string abscissaLabel;
   Abscissa abscissa = Abscissa::other;
@@ -90,6 +94,14 @@ double energyDifference(double a, double b);
 // Point i of an axis given by its start and step, start + i * step in
 // double, with a value that reaches 0 shown as 0 (energyDifference).
 double regularAxisAt(double start, double step, std::int64_t i);
+
+// Whether year, month and day name a day: year 1 to 9999, month 1 to 12,
+// day 1 to 31.
+bool isKnownDate(std::int64_t year, std::int64_t month, std::int64_t day);
+
+// Sets the spectrum's time of day where the values are one (hours 0 to 23,
+// minutes and seconds 0 to 59, whole numbers), else 0:00:00.
+void setTimeOfDay(Spectrum& spectrum, double hour, double minute, double second);
 
 // Drops every kept value: the file holds more points than will be converted.
 void dropValues(SpectrumFile& file);

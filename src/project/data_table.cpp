@@ -32,7 +32,8 @@ std::string tableWindow(const DataTable& table) {
     comments += '\t' + oneField(column.comment, commentBytes);
   }
   std::string text = "<table>\r\n" + table.name + '\t' + intText(static_cast<std::int64_t>(rows)) + '\t' +
-                     intText(static_cast<std::int64_t>(table.columns.size())) + "\t14.08.2006 13:42:22\r\n";
+                     intText(static_cast<std::int64_t>(table.columns.size())) + '\t' +
+                     (table.date.empty() ? std::string(kProjectDate) : table.date) + "\r\n";
   text += "geometry\t5\t38\t700\t500\tactive\r\n";
   text += header + "\t\r\n" + widths + "\t\r\n<com>\r\n</com>\r\n" + types + "\t\r\n" + comments + "\t\r\n";
   text += spectrumLabelLine(table.label) + "\r\n<data>\r\n";

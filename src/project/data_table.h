@@ -21,6 +21,9 @@ struct DataTable {
   std::string name;
   std::string label;
   std::vector<DataColumn> columns;
+  // The date of creation, "dd.mm.yyyy hh:mm:ss"; the project's fixed date
+  // (kProjectDate) where empty.
+  std::string date = {};
 
   std::size_t rows() const;
 };

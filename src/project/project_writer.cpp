@@ -17,8 +17,10 @@ constexpr std::string_view kFileHead =
 
 constexpr std::string_view kTableName = "<table>\r\nTabelle";
 
+constexpr std::string_view kTableColumns = "\t6\t";
+
 constexpr std::string_view kTableHead =
-    "\t6\t14.08.2006 13:42:22\r\n"
+    "\r\n"
     "geometry\t5\t38\t700\t500\tactive\r\n"
     "header\teV[X]\tcounts[Y]\tNormiert[Y]\tShirley[Y]\toU[Y]\tsmooth[Y]\t\r\n"
     "ColWidth\t100\t100\t100\t100\t100\t100\t\r\n"
@@ -99,6 +101,8 @@ bool writeTable(ByteSink& out, Buffer& buffer, std::size_t number, const Project
   appendInt(buffer, static_cast<std::int64_t>(number));
   buffer.append("\t");
   appendInt(buffer, static_cast<std::int64_t>(table.rows()));
+  buffer.append(kTableColumns);
+  buffer.append(window.date.empty() ? kProjectDate : std::string_view(window.date));
   buffer.append(kTableHead);
   buffer.append(oneField(window.eVComment));
   buffer.append(kCommentsToShirley);

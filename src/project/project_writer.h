@@ -36,10 +36,15 @@ class StringSink : public ByteSink {
 // ".xy" (any case) has the "xy" replaced: probe.xy gives probe.qti.
 std::string projectName(const std::string& sourceName);
 
+// The date of creation that a project's windows and folders carry where
+// no measurement gives one.
+inline constexpr std::string_view kProjectDate = "14.08.2006 13:42:22";
+
 // One table window of a project, its window label line (without the line
 // end) and the comments of its eV, its Shirley and its smooth column,
 // written as oneField (the comments of a table stand TAB-separated on one
-// line); and, where given, the graph window that draws the table.
+// line); its date; and, where given, the graph window that draws the
+// table.
 struct ProjectTable {
   const SpectrumTable* table;
   std::string labelLine;
@@ -47,6 +52,9 @@ struct ProjectTable {
   std::optional<ProjectGraph> graph = {};
   std::string shirleyComment = {};
   std::string smoothComment = {};
+  // The table's date of creation, "dd.mm.yyyy hh:mm:ss"; kProjectDate
+  // where empty.
+  std::string date = {};
 };
 
 // Writes the whole project: the tables in order, named Tabelle1, Tabelle2,

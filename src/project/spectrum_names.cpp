@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "project/number_text.h"
+#include "project/project_writer.h"
 
 namespace kanwand {
 
@@ -33,7 +34,25 @@ std::map<std::string, int> uses(const std::vector<std::string>& names) {
   return count;
 }
 
+// The value in decimal with leading zeros to `width` digits.
+std::string padded(std::int64_t value, std::size_t width) {
+  std::string text = intText(value);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
 }  // namespace
+
+std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (!isKnownDate(year, month, day)) return "unbekannt";
+  return padded(day, 2) + "." + padded(month, 2) + "." + padded(year, 4);
+}
+
+std::string tableDate(const Spectrum& spectrum) {
+  if (!isKnownDate(spectrum.year, spectrum.month, spectrum.day)) return std::string(kProjectDate);
+  return dateText(spectrum.year, spectrum.month, spectrum.day) + " " + padded(spectrum.hour, 2) + ":" +
+         padded(spectrum.minute, 2) + ":" + padded(spectrum.second, 2);
+}
 
 std::string abscissaComment(const Spectrum& spectrum) {
   switch (spectrum.abscissa) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ std::string variableTitle(const SpectrumVariable& variable);
 
 // A value of the variable with its unit where the file names one: "30 s".
 std::string variableValueText(const SpectrumVariable& variable, double value);
+
+// A date as dd.mm.yyyy, or "unbekannt" unless it is known (isKnownDate).
+std::string dateText(std::int64_t year, std::int64_t month, std::int64_t day);
+
+// The date of the table of a spectrum, as the project's windows carry it:
+// the day of the measurement and its time of day, "27.08.2020 14:05:46";
+// the project's fixed date (kProjectDate) where the day is not known.
+std::string tableDate(const Spectrum& spectrum);
 
 // The names that tell the spectra of a file apart, one per spectrum, used
 // alike in the report, by the table and by its graph: the spectrum's name

@@ -8,29 +8,6 @@
 namespace kanwand {
 namespace {
 
-TEST(DateText, DayMonthYearOrUnknown) {
-  struct Case {
-    std::int64_t year, month, day;
-    std::string text;
-  };
-  const Case cases[] = {
-      {2026, 12, 15, "15.12.2026"},
-      {2019, 1, 2, "02.01.2019"},
-      {999, 10, 31, "31.10.0999"},
-      {1, 1, 1, "01.01.0001"},
-      {9999, 12, 31, "31.12.9999"},
-      {0, 8, 24, "unbekannt"},
-      {2023, 0, 24, "unbekannt"},
-      {2023, 8, -1, "unbekannt"},
-      {2023, 8, 0, "unbekannt"},
-      {2023, 13, 24, "unbekannt"},
-      {2023, 8, 32, "unbekannt"},
-      {10000, 8, 24, "unbekannt"},
-      {1, 2021, 6, "unbekannt"},  // CasaXPS: year, month and day misplaced
-  };
-  for (const Case& c : cases) EXPECT_EQ(dateText(c.year, c.month, c.day), c.text);
-}
-
 TEST(AreaLine, SettledOrNot) {
   const std::string text = "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt ";
   EXPECT_EQ(areaLine({true, 614506.25}), text + "614506.\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,75 @@ SpectrumFile file(const std::vector<std::string>& names, std::vector<SpectrumVar
     if (i < values.size()) s.variables = values[i];
   }
   return f;
+}
+
+TEST(DateText, DayMonthYearOrUnknown) {
+  struct Case {
+    std::int64_t year, month, day;
+    std::string text;
+  };
+  const Case cases[] = {
+      {2026, 12, 15, "15.12.2026"},
+      {2019, 1, 2, "02.01.2019"},
+      {999, 10, 31, "31.10.0999"},
+      {1, 1, 1, "01.01.0001"},
+      {9999, 12, 31, "31.12.9999"},
+      {0, 8, 24, "unbekannt"},
+      {2023, 0, 24, "unbekannt"},
+      {2023, 8, -1, "unbekannt"},
+      {2023, 8, 0, "unbekannt"},
+      {2023, 13, 24, "unbekannt"},
+      {2023, 8, 32, "unbekannt"},
+      {10000, 8, 24, "unbekannt"},
+      {1, 2021, 6, "unbekannt"},  // CasaXPS: year, month and day misplaced
+  };
+  for (const Case& c : cases) EXPECT_EQ(dateText(c.year, c.month, c.day), c.text);
+}
+
+TEST(TableDate, DayAndTimeOrTheProjectDate) {
+  struct Case {
+    std::int64_t year, month, day, hour, minute, second;
+    std::string text;
+  };
+  const Case cases[] = {
+      {2020, 8, 27, 14, 5, 46, "27.08.2020 14:05:46"},
+      {2023, 3, 8, 0, 0, 0, "08.03.2023 00:00:00"},
+      {999, 1, 2, 23, 59, 59, "02.01.0999 23:59:59"},
+      {0, 8, 27, 14, 5, 46, "14.08.2006 13:42:22"},  // the report says "unbekannt"
+      {2020, 13, 27, 14, 5, 46, "14.08.2006 13:42:22"},
+  };
+  for (const Case& c : cases) {
+    Spectrum s;
+    s.year = c.year;
+    s.month = c.month;
+    s.day = c.day;
+    s.hour = c.hour;
+    s.minute = c.minute;
+    s.second = c.second;
+    EXPECT_EQ(tableDate(s), c.text);
+    EXPECT_EQ(tableDate(s).substr(0, 10) == dateText(c.year, c.month, c.day),
+              dateText(c.year, c.month, c.day) != "unbekannt");
+  }
+}
+
+TEST(TimeOfDay, OnlyATimeOfDaySetsIt) {
+  struct Case {
+    double hour, minute, second;
+    std::int64_t h, m, s;
+  };
+  const Case cases[] = {
+      {14, 5, 46, 14, 5, 46},  {0, 0, 0, 0, 0, 0},       {23, 59, 59, 23, 59, 59},
+      {24, 0, 0, 0, 0, 0},     {12, 60, 0, 0, 0, 0},     {12, 0, 60, 0, 0, 0},
+      {-1, 5, 46, 0, 0, 0},    {14.5, 5, 46, 0, 0, 0},   {14, 5, NAN, 0, 0, 0},
+      {1e37, 5, 46, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Spectrum s;
+    s.hour = s.minute = s.second = 7;  // set over, not kept
+    setTimeOfDay(s, c.hour, c.minute, c.second);
+    EXPECT_EQ((std::vector<std::int64_t>{s.hour, s.minute, s.second}), (std::vector<std::int64_t>{c.h, c.m, c.s}))
+        << c.hour << ":" << c.minute << ":" << c.second;
+  }
 }
 
 TEST(SpectrumNames, TellSpectraApart) {
