@@ -352,6 +352,40 @@ void scientaDate(std::string_view text, std::int64_t& year, std::int64_t& month,
   if (yearDigits <= 2) year += 2000;
 }
 
+void scientaTime(std::string_view text, std::int64_t& hour, std::int64_t& minute, std::int64_t& second) {
+  hour = minute = second = 0;
+  text = trim(text);
+  std::int64_t field[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    std::size_t end = std::min(text.find_first_not_of("0123456789"), text.size());
+    if (end == 0 || end > 2) return;
+    std::from_chars(text.data(), text.data() + end, field[i]);
+    text.remove_prefix(end);
+    if (i == 2) break;
+    if (text.empty() || text[0] != ':') return;
+    text.remove_prefix(1);
+  }
+  std::size_t blanks = std::min(text.find_first_not_of(' '), text.size());
+  std::string_view rest = text.substr(blanks);
+  auto isAlnum = [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  };
+  if (rest.size() >= 2 && (rest[1] == 'M' || rest[1] == 'm') && (rest.size() == 2 || !isAlnum(rest[2]))) {
+    const bool am = rest[0] == 'A' || rest[0] == 'a';
+    const bool pm = rest[0] == 'P' || rest[0] == 'p';
+    if ((am || pm) && (field[0] < 1 || field[0] > 12)) return;
+    if (am || pm) {
+      field[0] = field[0] % 12 + (pm ? 12 : 0);
+      text = rest.substr(2);
+    }
+  }
+  if (!text.empty() && isAlnum(text[0])) return;
+  if (field[0] > 23 || field[1] > 59 || field[2] > 59) return;
+  hour = field[0];
+  minute = field[1];
+  second = field[2];
+}
+
 bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string_view value) {
   if (key == "Region Name") {
     if (trim(settings.name).empty()) settings.name = value;
@@ -366,6 +400,8 @@ bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string
     settings.comments = value;
   } else if (key == "Date") {
     settings.date = value;
+  } else if (key == "Time") {
+    settings.time = value;
   }
   return true;
 }
@@ -402,6 +438,7 @@ Spectrum& addScientaSpectrum(SpectrumFile& file, const ScientaSettings& settings
   s.name = settings.name;
   s.description = scientaDescription(settings);
   scientaDate(settings.date, s.year, s.month, s.day);
+  scientaTime(settings.time, s.hour, s.minute, s.second);
   s.abscissaLabel = abscissaLabel;
   s.abscissa = abscissa;
   // A spectrum gives no value of the variables after its own.

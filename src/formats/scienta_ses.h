@@ -67,6 +67,11 @@ SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints = kMaxChannels
 // gives 0 for all three.
 void scientaDate(std::string_view text, std::int64_t& year, std::int64_t& month, std::int64_t& day);
 
+// The time of day of a "Time=" value: "15:24:35", or with AM or PM after
+// it ("1:44:43 PM" is 13:44:43); what follows it on the line must not
+// start with a letter or digit. Anything else gives 0 for all three.
+void scientaTime(std::string_view text, std::int64_t& hour, std::int64_t& minute, std::int64_t& second);
+
 // What SES says of a region's spectra besides their values, in the text
 // export as in the note of a wave that it saves for Igor: the name, the name
 // of the energy axis ("Binding Energy [eV]"), and the settings of the
@@ -79,10 +84,11 @@ struct ScientaSettings {
   std::string sample;
   std::string comments;
   std::string date;
+  std::string time;
 };
 
 // Takes one "Key=Value" setting of a region's acquisition ("Excitation
-// Energy", "Energy Scale", "Sample", "Comments", "Date"; a "Region Name"
+// Energy", "Energy Scale", "Sample", "Comments", "Date", "Time"; a "Region Name"
 // where no name is known yet); passes over every other key. False where
 // the value breaks the format: an excitation energy that is no number.
 bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string_view value);

@@ -62,12 +62,32 @@ struct Date {
   std::int64_t year = 0;
   std::int64_t month = 0;
   std::int64_t day = 0;
+  // The time of day; -1 where none is given.
+  double hour = -1;
+  double minute = -1;
+  double second = -1;
 };
 
+// The "14:19:47" after a date; false where the text is no such time.
+bool parseTime(std::string_view text, Date& date) {
+  double* fields[] = {&date.hour, &date.minute, &date.second};
+  for (int i = 0; i < 3; ++i) {
+    std::string_view part = text.substr(0, i < 2 ? text.find(':') : text.size());
+    std::int64_t value = 0;
+    if (part.empty() || part.size() > 2 || !parseInteger(part, value) || value < 0) return false;
+    *fields[i] = static_cast<double>(value);
+    text.remove_prefix(std::min(text.size(), part.size() + 1));
+  }
+  return true;
+}
+
 // "08/24/23 14:19:47 UTC" (month, day, year of the century), also with the
-// year in four digits, or "2023-08-24 ..."; no date otherwise.
+// year in four digits, or "2023-08-24 ..."; no date otherwise. The time of
+// day after it where one follows.
 Date parseDate(std::string_view text) {
   text = trim(text);
+  std::string_view time = trim(text.substr(std::min(text.size(), text.find_first_of(" \t"))));
+  time = time.substr(0, time.find_first_of(" \t"));
   text = text.substr(0, text.find_first_of(" \t"));
   auto field = [&](char separator, std::int64_t& value) {
     std::string_view part = text.substr(0, text.find(separator));
@@ -85,6 +105,7 @@ Date parseDate(std::string_view text) {
     if (!field('-', a) || !field('-', b) || !field('-', c)) return {};
     d = {a, b, c};
   }
+  if (d.year != 0 && !parseTime(time, d)) d.hour = d.minute = d.second = -1;
   return d;
 }
 
@@ -386,6 +407,7 @@ class Reader {
     s.year = date.year;
     s.month = date.month;
     s.day = date.day;
+    setTimeOfDay(s, date.hour, date.minute, date.second);
     s.variables = {static_cast<double>(region_.groupNumber), static_cast<double>(p.cycle),
                    static_cast<double>(p.curve)};
     s.countsUnit = p.countsUnit;

@@ -170,7 +170,11 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   b.year = in.integer();
   b.month = in.integer();
   b.day = in.integer();
-  in.reals(4);  // hours, minutes, seconds, hours ahead of GMT
+  const double hour = in.real();
+  const double minute = in.real();
+  const double second = in.real();
+  setTimeOfDay(b, hour, minute, second);
+  in.real();  // hours ahead of GMT
   in.skip(in.count());  // comment lines
 
   std::string technique = in.word();

@@ -245,6 +245,35 @@ TEST(ScientaDate, Forms) {
   }
 }
 
+TEST(ScientaTime, AsSesWritesIt) {
+  struct Case {
+    std::string text;
+    std::int64_t hour, minute, second;
+  };
+  const Case cases[] = {
+      {"15:24:35", 15, 24, 35},
+      {"1:44:43 PM", 13, 44, 43},
+      {"03:31:49 AM\rSPECTROMETER", 3, 31, 49},  // a line of a real export
+      {"12:05:00 AM", 0, 5, 0},
+      {"12:05:00 pm", 12, 5, 0},
+      {"1:44:43PM", 13, 44, 43},
+      {"13:00:00 PM", 0, 0, 0},
+      {"24:00:00", 0, 0, 0},
+      {"10:60:00", 0, 0, 0},
+      {"10:00", 0, 0, 0},
+      {"10:00:00x", 0, 0, 0},
+      {"100:00:00", 0, 0, 0},
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::int64_t hour = -1, minute = -1, second = -1;
+    scientaTime(c.text, hour, minute, second);
+    EXPECT_EQ((std::vector<std::int64_t>{hour, minute, second}),
+              (std::vector<std::int64_t>{c.hour, c.minute, c.second}));
+  }
+}
+
 // What the first column holds: the dimension's name decides, the energy
 // scale where the name names no kind of energy; kinetic energy becomes
 // binding energy with the excitation energy.

@@ -261,10 +261,19 @@ TEST(ReadSpecsXy, Abscissa) {
 }
 
 TEST(ReadSpecsXy, Dates) {
+  // Day, then time of day (0:00:00 where none or none valid follows).
   const std::pair<std::string, std::vector<std::int64_t>> cases[] = {
-      {"08/24/23 14:19:47 UTC", {2023, 8, 24}}, {"12/31/1999 23:00:00", {1999, 12, 31}},
-      {"2024-02-03 10:00:00", {2024, 2, 3}},    {"gestern", {0, 0, 0}},
-      {"08/24", {0, 0, 0}},                     {"", {0, 0, 0}},
+      {"08/24/23 14:19:47 UTC", {2023, 8, 24, 14, 19, 47}},
+      {"12/31/1999 23:00:00", {1999, 12, 31, 23, 0, 0}},
+      {"2024-02-03 10:00:05", {2024, 2, 3, 10, 0, 5}},
+      {"2024-02-03", {2024, 2, 3, 0, 0, 0}},
+      {"2024-02-03 24:00:00", {2024, 2, 3, 0, 0, 0}},
+      {"2024-02-03 10:61:00", {2024, 2, 3, 0, 0, 0}},
+      {"2024-02-03 10:00", {2024, 2, 3, 0, 0, 0}},
+      {"2024-02-03 10:00:00:00", {2024, 2, 3, 0, 0, 0}},
+      {"gestern 10:00:00", {0, 0, 0, 0, 0, 0}},
+      {"08/24", {0, 0, 0, 0, 0, 0}},
+      {"", {0, 0, 0, 0, 0, 0}},
   };
   for (const auto& [date, ymd] : cases) {
     SCOPED_TRACE(date);
@@ -275,6 +284,9 @@ TEST(ReadSpecsXy, Dates) {
     EXPECT_EQ(file.spectra[0].year, ymd[0]);
     EXPECT_EQ(file.spectra[0].month, ymd[1]);
     EXPECT_EQ(file.spectra[0].day, ymd[2]);
+    EXPECT_EQ(file.spectra[0].hour, ymd[3]);
+    EXPECT_EQ(file.spectra[0].minute, ymd[4]);
+    EXPECT_EQ(file.spectra[0].second, ymd[5]);
   }
 }
 

@@ -108,6 +108,7 @@ TEST(ReadVamas, RegularBlocks) {
     EXPECT_EQ(a.name, "C 1s Region");
     EXPECT_EQ(a.description, "Probe 7");
     EXPECT_EQ(a.year * 10000 + a.month * 100 + a.day, 20261215);
+    EXPECT_EQ(a.hour * 10000 + a.minute * 100 + a.second, 140546);
     EXPECT_EQ(a.abscissaLabel, "kinetic energy");
     EXPECT_EQ(a.abscissa, Abscissa::bindingEnergy);
     EXPECT_EQ(a.points, 6);
