@@ -3,7 +3,13 @@
 input, the standard output, the standard error, the exit status and every
 file the run leaves beside its input (the project), byte for byte.
 
-    python3 tools/compare_builds.py OLD_TOOL NEW_TOOL [INPUT_DIR ...]
+    python3 tools/compare_builds.py [--mask WHAT,...] OLD_TOOL NEW_TOOL [INPUT_DIR ...]
+
+--mask leaves out of the comparison of the projects what a change is meant
+to change: `table-dates`, the date of each table window (its header line
+after the name, rows and columns); `profiles-scale`, the scale lines of the
+profiles' graph (a graph window whose plot title starts with "Profile") and
+the place of its legend, which stands at the top of the scale.
 
 The inputs are every file under the given folders (default: the shared
 VAMAS files and the shared files of other formats, ../shared/vamas and
@@ -21,6 +27,7 @@ Prints one line per difference and then "N inputs, D differences"; the
 exit status is 1 when there is a difference.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -85,6 +92,24 @@ def inputs(folders, work):
     return cases
 
 
+def masked(data, masks):
+    """The project text with what `masks` names replaced by a mark."""
+    if not masks:
+        return data
+    if "table-dates" in masks:
+        data = re.sub(rb"(<table>\r\n[^\t\r\n]*\t\d+\t\d+\t)[^\r\n]*", rb"\1DATE", data)
+    if "profiles-scale" in masks:
+        def graph(m):
+            text = m.group(0)
+            if re.search(rb"\r\nPlotTitle\tProfile", text):
+                text = re.sub(rb"\r\nscale\t[^\r\n]*", b"\r\nscale\tMASKED", text)
+                # The legend stands at the top of the scale.
+                text = re.sub(rb"\r\nLegend\t[^\t]*\t[^\t]*\t", b"\r\nLegend\tX\tY\t", text)
+            return text
+        data = re.sub(rb"<multiLayer>.*?</multiLayer>", graph, data, flags=re.S)
+    return data
+
+
 def run(tool, case, work):
     """stdout, stderr, status and the folder's files after one run."""
     _, name, data, args = case
@@ -112,13 +137,22 @@ def run(tool, case, work):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    masks = set()
+    if args and args[0].startswith("--mask"):
+        value = args[0].split("=", 1)[1] if "=" in args[0] else args.pop(1) if len(args) > 1 else ""
+        args.pop(0)
+        masks = set(value.split(","))
+        unknown = masks - {"table-dates", "profiles-scale"}
+        if unknown:
+            sys.exit("unknown --mask: " + ",".join(sorted(unknown)))
+    if len(args) < 2:
         sys.exit(__doc__)
-    old, new = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    old, new = os.path.abspath(args[0]), os.path.abspath(args[1])
     shared = os.path.join(os.path.dirname(REPO), "shared")
     if not os.path.isdir(shared):
         shared = "/work/shared"
-    folders = sys.argv[3:] or [os.path.join(shared, "vamas"), os.path.join(shared, "formats"),
+    folders = args[2:] or [os.path.join(shared, "vamas"), os.path.join(shared, "formats"),
                                os.path.join(REPO, "tests", "formats"), os.path.join(REPO, "examples")]
     differences = 0
     with tempfile.TemporaryDirectory(prefix="kanwand-compare-") as tmp:
@@ -126,6 +160,8 @@ def main():
         for case in cases:
             a = run(old, case, os.path.join(tmp, "a"))
             b = run(new, case, os.path.join(tmp, "b"))
+            a = a[:3] + ({n: masked(d, masks) for n, d in a[3].items()},)
+            b = b[:3] + ({n: masked(d, masks) for n, d in b[3].items()},)
             for what, x, y in zip(("stdout", "stderr", "status", "files"), a, b):
                 if x != y:
                     differences += 1
