@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/formats.h"
 #include "formats/igor.h"
 #include "formats/input.h"
 #include "formats/vamas.h"
+#include "kanwand/series_project.h"
+#include "spectrum/series.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;
@@ -157,6 +160,36 @@ void checkIgor(std::string_view bytes, bool recognised, const SpectrumFile& file
   }
 }
 
+// The series of a file read without error: every member of the points and
+// ends of the first, and where the values are kept and converted, its
+// energies the eV column of its series' overview, as the tool makes it.
+void checkSeries(const SpectrumFile& read) {
+  if (read.error.kind != ReadError::Kind::none) return;
+  const std::vector<Series> series = findSeries(read);
+  for (const Series& one : series) {
+    const Spectrum& first = read.spectra[one.members.front()];
+    for (std::size_t m : one.members) {
+      const Spectrum& s = read.spectra[m];
+      check(s.points == first.points && s.firstEnergy == first.firstEnergy && s.lastEnergy == first.lastEnergy);
+    }
+  }
+  if (series.empty() || !read.valuesKept || !channelCountError("fuzz", read).empty()) return;
+  SpectrumFile file = read;
+  std::vector<SpectrumTable> tables;
+  std::vector<ProjectTable> windows;
+  std::vector<ShirleyFit> fits;
+  makeSpectrumTables(file, tables, windows, fits);
+  const SeriesTables made = makeSeriesTables(file, series, spectrumNames(file), tables, fits, tables.size() + 1);
+  check(made.overviews.size() == series.size());
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    const std::vector<float>& eV = made.overviews[k].columns.front().values;
+    for (std::size_t m : series[k].members) {
+      const std::vector<float>& own = read.spectra[m].energies;
+      check(std::equal(eV.begin(), eV.end(), own.begin(), own.end()));
+    }
+  }
+}
+
 // The checks of each row, and the name under which its file is converted.
 struct RowChecks {
   std::string_view format;
@@ -192,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool recognised = row->recognises(input);
   SpectrumFile file = readAs(*row, input, kMaxPoints);
   checks->checks(bytes, recognised, file);
+  checkSeries(file);
   checkConversion(file, checks->sourceName);
   return 0;
 }

@@ -112,8 +112,10 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   std::vector<ShirleyFit> fits;
   ProjectFolder first;
   if (countError.empty()) {
+    // The series are found on the energies, before they move into the tables.
+    const std::vector<Series> series = findSeries(spectra);
     makeSpectrumTables(spectra, computed, computedWindows, fits);
-    first = makeSeriesFolder(spectra, computed, fits);
+    first = makeSeriesFolder(spectra, series, computed, fits);
   }
   return convert(
       console, name, formatReport(name, spectra, fits), countError,
@@ -139,9 +141,8 @@ void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, 
   }
 }
 
-ProjectFolder makeSeriesFolder(const SpectrumFile& file, std::span<const SpectrumTable> tables,
-                               std::span<const ShirleyFit> fits) {
-  std::vector<Series> series = findSeries(file);
+ProjectFolder makeSeriesFolder(const SpectrumFile& file, const std::vector<Series>& series,
+                               std::span<const SpectrumTable> tables, std::span<const ShirleyFit> fits) {
   if (series.empty()) return {};
   std::vector<std::string> names = spectrumNames(file);
   return seriesFolder(makeSeriesTables(file, series, names, tables, fits, tables.size() + 1));

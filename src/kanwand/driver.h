@@ -8,6 +8,7 @@
 
 #include "measurement/spectrum_file.h"
 #include "project/project_writer.h"
+#include "spectrum/series.h"
 #include "spectrum/shirley.h"
 #include "spectrum/spectrum_table.h"
 
@@ -35,8 +36,9 @@ void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, 
                         std::vector<ShirleyFit>& fits);
 
 // The first folder of that project: the windows of the file's series
-// (series_project.h), numbered after the spectra's tables.
-ProjectFolder makeSeriesFolder(const SpectrumFile& file, std::span<const SpectrumTable> tables,
-                               std::span<const ShirleyFit> fits);
+// (series_project.h, found by findSeries while the file still holds its
+// energies), numbered after the spectra's tables.
+ProjectFolder makeSeriesFolder(const SpectrumFile& file, const std::vector<Series>& series,
+                               std::span<const SpectrumTable> tables, std::span<const ShirleyFit> fits);
 
 }  // namespace kanwand

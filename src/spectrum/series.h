@@ -25,7 +25,9 @@ struct Series {
 
 // The series of a file, in the order of their first spectra: spectra of the
 // same region name, number of points and first and last eV value, at least
-// two of them. Spectra without a region name belong to none.
+// two of them, and, where the file keeps its values, of every eV value
+// alike, so that the first member's eV column is each member's own. Spectra
+// without a region name, or with an eV value that is NaN, belong to none.
 std::vector<Series> findSeries(const SpectrumFile& file);
 
 // The profile's abscissa of each member: the value of the series' variable,

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../project/project_client.h"
+#include "../temp_dir.h"
+#include "tool_run.h"
 #include "project/data_table.h"
 #include "project/spectrum_names.h"
 #include "spectrum/processing.h"
@@ -216,6 +218,33 @@ TEST(SeriesFolder, CurvesToldApartAndProfilesReadable) {
   EXPECT_EQ(profiles.substr(scale, profiles.find("\r\n", scale + 2) - scale),
             "\r\nscale\t0\t3600\t1000\t8\t5\t1\t0\t0\t0\t1.2\t0.2\t8\t5\t1\t0\t0");
   EXPECT_NE(profiles.find("\t\\c{1}C 1s\r\n"), std::string::npos);
+}
+
+// Three blocks of one region of the same first and last energy, the second
+// measured at other energies between them: the first and the third are a
+// series, whose overview lists their counts beside their own eV column;
+// the second stands apart, in no series.
+TEST(SeriesFolder, OnlySpectraOfTheSameEnergies) {
+  testing::TempDir dir;
+  const std::string source = dir.file("fe.vms");
+  testing::writeFile(source, testing::readFile(KANWAND_SOURCE_DIR
+                                               "/tests/formats/vamas/irregular_series_other_energies.vms"));
+  const testing::Outcome r = testing::run(source);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string project = testing::readFile(dir.file("fe.qti"));
+  const testing::ClientProject p = testing::readAsClient(project);
+  EXPECT_EQ(p.faults, std::vector<std::string>{});
+  std::vector<const testing::ClientTable*> overviews;
+  for (const testing::ClientTable& t : p.tables) {
+    if (t.label.ends_with(": Spektren")) overviews.push_back(&t);
+  }
+  ASSERT_EQ(overviews.size(), 1u);
+  EXPECT_EQ(overviews[0]->columns, (std::vector<std::string>{"eV", "Nr1", "Nr3"}));
+  // Binding energy from 786.6 eV down in steps of 1 eV: the counts of the
+  // first and the third block at each.
+  const std::string rows = "<data>\r\n0\t786.6\t73\t87\r\n1\t785.6\t10\t12\r\n2\t784.6\t62\t24\r\n";
+  EXPECT_NE(project.find("\r\n" + overviews[0]->name + "\t12\t3\t"), std::string::npos);
+  EXPECT_NE(project.find(rows, project.find("\r\n" + overviews[0]->name + "\t")), std::string::npos);
 }
 
 // Members of long names: their comments share the one line that the client

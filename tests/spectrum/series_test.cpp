@@ -59,6 +59,41 @@ TEST(FindSeries, SameRegionPointsAndEnds) {
   EXPECT_EQ(findSeries(SpectrumFile{}).size(), 0u);
 }
 
+// Spectra are one series only where each eV value of one is that of the
+// others: where the file keeps its values, every one of them; where it does
+// not, the ends, which are all that is known.
+TEST(FindSeries, EveryEnergyAlike) {
+  struct Case {
+    const char* what;
+    bool kept;
+    std::vector<std::vector<float>> energies;  // per spectrum, all of one region
+    std::vector<std::vector<std::size_t>> series;
+  };
+  const float aFloatAbove = std::nextafter(701.0f, 702.0f);
+  const Case cases[] = {
+      {"all alike", true, {{700, 701, 702}, {700, 701, 702}, {700, 701, 702}}, {{0, 1, 2}}},
+      {"the second other between its ends", true, {{700, 701, 702}, {700, 700.5f, 702}, {700, 701, 702}}, {{0, 2}}},
+      {"two of each, in the order of their first spectra", true,
+       {{700, 700.5f, 702}, {700, 701, 702}, {700, 701, 702}, {700, 700.5f, 702}}, {{0, 3}, {1, 2}}},
+      {"a float apart", true, {{700, 701, 702}, {700, aFloatAbove, 702}}, {}},
+      {"0 and -0 are one value", true, {{1, 0, -1}, {1, -0.0f, -1}}, {{0, 1}}},
+      {"an energy that is NaN", true, {{700, 701, 702}, {700, NAN, 702}, {700, NAN, 702}}, {}},
+      {"not kept: the ends alike", false, {{700, 701, 702}, {700, 700.5f, 702}}, {{0, 1}}},
+      {"not kept: the same points and first value, another last", false, {{700, 701, 702}, {700, 701, 703}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpectrumFile file;
+    file.valuesKept = c.kept;
+    for (const std::vector<float>& energies : c.energies) {
+      file.spectra.push_back(spectrum("Fe 2p", static_cast<std::int64_t>(energies.size()), energies.front(),
+                                      energies.back()));
+      if (c.kept) file.spectra.back().energies = energies;
+    }
+    EXPECT_EQ(membersOf(findSeries(file)), c.series);
+  }
+}
+
 TEST(FindSeries, ProfileAbscissa) {
   struct Case {
     const char* what;
