@@ -37,6 +37,136 @@ void checkErrorLine(std::string_view bytes, const SpectrumFile& file) {
   }
 }
 
+// What a cut of a file read without error may give where it is not
+// refused, besides the same spectra.
+enum class Cut {
+  // Nothing else: the file counts its blocks (VAMAS) or its traces and their
+  // bytes (PHI MultiPak).
+  same,
+  // Fewer spectra, those kept the same: a file that gives no count of its
+  // regions or records (a Scienta SES file without "Number of Regions", an
+  // Igor packed experiment) cut at the end of one.
+  fewerSpectra,
+  // Besides, where the cut does not end inside a data line, the spectra of
+  // the last region it keeps with fewer points or other counts: a SPECS XY
+  // file cut at the end of a block, or of a data line of a block of more
+  // lines than announced, holds fewer points, or fewer scans to combine.
+  lessOfTheLastRegion,
+};
+
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i] == b[i] || (a[i] != a[i] && b[i] != b[i]))) return false;
+  }
+  return true;
+}
+
+// Whether the first points of the cut spectrum in the file's order are the
+// first of the whole one's, their energies and, where `counts`, their
+// counts: each table may have been turned round (orderFromHighBindingEnergy),
+// so both ways of each are tried.
+bool firstPointsAlike(const Spectrum& cut, const Spectrum& whole, bool counts) {
+  const std::size_t k = cut.energies.size();
+  const std::size_t n = whole.energies.size();
+  if (k > n) return false;
+  for (bool cutTurned : {false, true}) {
+    for (bool wholeTurned : {false, true}) {
+      bool alike = true;
+      for (std::size_t i = 0; i < k && alike; ++i) {
+        const std::size_t c = cutTurned ? k - 1 - i : i;
+        const std::size_t w = wholeTurned ? n - 1 - i : i;
+        alike = sameFloat(cut.energies[c], whole.energies[w]) && (!counts || sameFloat(cut.counts[c], whole.counts[w]));
+      }
+      if (alike) return true;
+    }
+  }
+  return false;
+}
+
+// The input cut at `at` is refused (by its reader, or by the tool for too
+// few channels), or gives the spectra of the whole input, `whole`, as far
+// as it reaches: never a value that the whole file does not hold where it
+// stands, such as a number cut inside its digits.
+void checkCut(const Format& row, Cut rule, std::string_view bytes, std::size_t at, const SpectrumFile& whole) {
+  const std::string_view part = bytes.substr(0, at);
+  Input input(part);
+  const SpectrumFile cut = readAs(row, input, kMaxPoints);
+  if (cut.error.kind != ReadError::Kind::none || !channelCountError("fuzz", cut).empty()) return;
+  check(cut.spectra.size() == whole.spectra.size() ||
+        (rule != Cut::same && cut.spectra.size() < whole.spectra.size()));
+
+  // The cut's last line, as the readers see it: a data line, or a blank or
+  // comment line.
+  const std::size_t lineStart = part.rfind('\n');
+  std::string_view last = part.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
+  last = trimBlanks(last.substr(0, last.find('\0')));
+  const bool inData = !last.empty() && last[0] != '#';
+  // Where the spectra of the last region that the cut keeps start: those of
+  // its name, group and group number (SPECS XY's first variable).
+  std::size_t lastRegion = cut.spectra.size();
+  if (rule == Cut::lessOfTheLastRegion && !inData) {
+    const Spectrum& l = cut.spectra.back();
+    while (lastRegion > 0) {
+      const Spectrum& s = cut.spectra[lastRegion - 1];
+      if (s.name != l.name || s.description != l.description || s.variables.empty() || l.variables.empty() ||
+          !sameValues({s.variables[0]}, {l.variables[0]})) {
+        break;
+      }
+      --lastRegion;
+    }
+  }
+
+  for (std::size_t i = 0; i < cut.spectra.size(); ++i) {
+    const Spectrum& c = cut.spectra[i];
+    const Spectrum& w = whole.spectra[i];
+    check(c.name == w.name && c.region == w.region && c.description == w.description);
+    check(c.abscissa == w.abscissa && c.abscissaLabel == w.abscissaLabel && c.countsLabel == w.countsLabel &&
+          c.countsUnit == w.countsUnit);
+    check(sameValues(c.variables, w.variables));
+    const bool less = i >= lastRegion;
+    // Fewer scans may also date the spectrum otherwise: SPECS XY takes the
+    // date of the last scan that gives one.
+    if (!less) {
+      check(c.year == w.year && c.month == w.month && c.day == w.day);
+      check(c.hour == w.hour && c.minute == w.minute && c.second == w.second);
+    }
+    check(c.points == w.points || (less && c.points < w.points));
+    if (c.points == w.points) check(sameFloat(c.firstEnergy, w.firstEnergy) && sameFloat(c.lastEnergy, w.lastEnergy));
+    if (!cut.valuesKept || !whole.valuesKept) continue;
+    if (!less) {
+      check(c.energies.size() == w.energies.size());
+      for (std::size_t p = 0; p < c.energies.size(); ++p) {
+        check(sameFloat(c.energies[p], w.energies[p]) && sameFloat(c.counts[p], w.counts[p]));
+      }
+    } else {
+      // Fewer points, or fewer scans combined: the first scan's energies.
+      check(firstPointsAlike(c, w, false));
+    }
+  }
+}
+
+// Cuts of an input read without error: right before its last digit, in the
+// middle of the line that holds it, and at a place that its bytes give.
+void checkCuts(const Format& row, Cut rule, std::string_view bytes, const SpectrumFile& whole) {
+  std::size_t cuts[3] = {};
+  std::size_t n = 0;
+  const std::size_t digit = bytes.find_last_of("0123456789");
+  if (digit != std::string_view::npos) {
+    cuts[n++] = digit;
+    const std::size_t before = bytes.rfind('\n', digit);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(bytes.find('\n', digit), bytes.size());
+    cuts[n++] = start + (end - start) / 2;
+  }
+  std::uint32_t hash = 2166136261u;
+  for (char b : bytes) hash = (hash ^ static_cast<unsigned char>(b)) * 16777619u;
+  if (!bytes.empty()) cuts[n++] = hash % bytes.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::find(cuts, cuts + i, cuts[i]) == cuts + i) checkCut(row, rule, bytes, cuts[i], whole);
+  }
+}
+
 void checkVamas(std::string_view bytes, bool recognised, const SpectrumFile& file) {
   checkErrorLine(bytes, file);
   if (file.error.kind == ReadError::Kind::unsupported) {
@@ -139,10 +269,6 @@ void checkIgor(std::string_view bytes, bool recognised, const SpectrumFile& file
   const bool igor = looksLikeIgor(bytes);
   if (igor) check(mayBeIgor(bytes));
   check(recognised == igor);
-  // A refused file carries nothing of what was read before its fault.
-  if (file.error.kind != ReadError::Kind::none) {
-    check(file.spectra.empty() && file.variables.empty() && file.totalPoints == 0);
-  }
   switch (file.error.kind) {
     case ReadError::Kind::format:
       check(file.error.line == 0);
@@ -195,12 +321,16 @@ struct RowChecks {
   std::string_view format;
   void (*checks)(std::string_view bytes, bool recognised, const SpectrumFile& file);
   const char* sourceName;
+  // What a cut of its file may give besides the same spectra.
+  Cut cut;
 };
 
 constexpr RowChecks kRowChecks[] = {
-    {"VAMAS", checkVamas, "fuzz.vms"},        {"Scienta-SES", checkScientaSes, "fuzz.txt"},
-    {"SPECS-XY", checkSpecsXy, "fuzz.xy"},    {"PHI-MultiPak", checkPhi, "fuzz.spe"},
-    {"Igor", checkIgor, "fuzz.ibw"},
+    {"VAMAS", checkVamas, "fuzz.vms", Cut::same},
+    {"Scienta-SES", checkScientaSes, "fuzz.txt", Cut::fewerSpectra},
+    {"SPECS-XY", checkSpecsXy, "fuzz.xy", Cut::lessOfTheLastRegion},
+    {"PHI-MultiPak", checkPhi, "fuzz.spe", Cut::same},
+    {"Igor", checkIgor, "fuzz.ibw", Cut::fewerSpectra},
 };
 
 }  // namespace
@@ -224,6 +354,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input input(bytes);
   const bool recognised = row->recognises(input);
   SpectrumFile file = readAs(*row, input, kMaxPoints);
+  check(file.format == row->name);
+  // A refused file carries nothing of what was read before its fault.
+  if (file.error.kind != ReadError::Kind::none) {
+    check(file.spectra.empty() && file.variables.empty() && file.totalPoints == 0);
+  } else {
+    checkCuts(*row, checks->cut, bytes, file);
+  }
   checks->checks(bytes, recognised, file);
   checkSeries(file);
   checkConversion(file, checks->sourceName);
