@@ -5,9 +5,14 @@
 #
 #   FUZZ_SECONDS  run time per target (default 60)
 #   FUZZ_JOBS     parallel fuzzing processes per target (default 1)
+#   FUZZ_TARGETS  the targets to run, separated by blanks (default all)
+#   FUZZ_SEEDS    further folders of real files, separated by blanks: every
+#                 file in them seeds the target input, a .VIR file also
+#                 convert and count_threads
+#   FUZZ_BUILD    the build folder (default build-fuzz)
 #
 # Findings (crash-, leak-, timeout-, oom- files) are kept in
-# build-fuzz/findings/<target>/; the working corpus is thrown away, so the
+# <build>/findings/<target>/; the working corpus is thrown away, so the
 # checkout stays as it was.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -16,7 +21,12 @@ log() { printf '==> %s\n' "$*" >&2; }
 
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_JOBS:-1}"
-targets=(convert names vamas scienta_ses specs_xy phi_multipak igor)
+build="${FUZZ_BUILD:-build-fuzz}"
+targets=(convert names vamas scienta_ses specs_xy phi_multipak igor input count_threads)
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+fi
+read -r -a seeds <<<"${FUZZ_SEEDS:-}"
 
 need=()
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
@@ -31,13 +41,13 @@ if [ "${#need[@]}" -gt 0 ]; then
 fi
 
 log "configure and build the fuzz targets (clang)"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKANWAND_FUZZ=ON -DKANWAND_TESTS=OFF -DKANWAND_TOOLS=OFF
-cmake --build build-fuzz --target "${targets[@]/%/_fuzzer}"
+cmake --build "$build" --target "${targets[@]/%/_fuzzer}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-findings="$PWD/build-fuzz/findings"
+findings="$PWD/$build/findings"
 rm -rf "$findings"
 
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
@@ -50,7 +60,7 @@ options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=6553
 failed=()
 declare -A executions
 for t in "${targets[@]}"; do
-  fuzzer="$PWD/build-fuzz/fuzz/${t}_fuzzer"
+  fuzzer="$PWD/$build/fuzz/${t}_fuzzer"
   corpus="$work/$t/corpus"
   artifacts="$work/$t/artifacts"
   mkdir -p "$corpus" "$artifacts"
@@ -64,7 +74,24 @@ for t in "${targets[@]}"; do
                      tests/formats/phi_spe/*.pro "$corpus"/ ;;
     igor) cp tests/formats/igor/*.ibw tests/formats/scienta_ibw/*.ibw \
              tests/formats/scienta_pxt/*.pxt "$corpus"/ ;;
+    # Files of every kind, named after their folder, as names repeat.
+    input) for f in examples/*.VIR fuzz/corpus/*/* tests/formats/*/*; do
+             case "$f" in *.md|*.cpp|*.h|fuzz/corpus/names/*) continue ;; esac
+             d="${f%/*}"
+             cp "$f" "$corpus/${d##*/}_${f##*/}"
+           done ;;
+    count_threads) cp examples/*.VIR "$corpus"/
+                   for f in fuzz/corpus/convert/*; do cp "$f" "$corpus/convert_${f##*/}"; done ;;
   esac
+  for folder in "${seeds[@]}"; do
+    while IFS= read -r -d '' f; do
+      d="${f%/*}"
+      case "$t:$f" in
+        *.md) ;;
+        input:*|convert:*.[Vv][Ii][Rr]|count_threads:*.[Vv][Ii][Rr]) cp "$f" "$corpus/seed_${d##*/}_${f##*/}" ;;
+      esac
+    done < <(find "$folder" -type f -print0)
+  done
 
   log "fuzzing $t for ${seconds} s"
   status=0

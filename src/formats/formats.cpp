@@ -46,14 +46,14 @@ SpectrumFile readAs(const Format& format, Input& input, std::int64_t maxPoints) 
   return file;
 }
 
-FileContent readFileContent(Input& input) {
+FileContent readFileContent(Input& input, std::int32_t maxPoints) {
   for (const Format& format : kFormats) {
     const bool recognised = format.recognises(input);
     // What was looked at may be any part of the file.
     if (input.readError()) return SpectrumFile{};
-    if (recognised) return readAs(format, input);
+    if (recognised) return readAs(format, input, maxPoints);
   }
-  return readMeasurement(input.lines());
+  return readMeasurement(input.lines(), maxPoints);
 }
 
 }  // namespace kanwand

@@ -37,8 +37,9 @@ SpectrumFile readAs(const Format& format, Input& input, std::int64_t maxPoints =
 using FileContent = std::variant<Measurement, SpectrumFile>;
 
 // Reads the input as the first row of the table recognises it, or as a
-// .VIR measurement where none does. Where the input's readError() is set
-// afterwards, what came back is not the file's.
-FileContent readFileContent(Input& input);
+// .VIR measurement where none does, keeping values only within maxPoints.
+// Where the input's readError() is set afterwards, what came back is not
+// the file's.
+FileContent readFileContent(Input& input, std::int32_t maxPoints = kMaxChannels);
 
 }  // namespace kanwand

@@ -6,18 +6,12 @@
 
 namespace kanwand {
 
-namespace {
-
-// As far as any format looks to recognise a file.
-constexpr std::size_t kHead = std::size_t{1} << 16;
-
-}  // namespace
-
-std::unique_ptr<Input> Input::open(const std::string& name) {
+std::unique_ptr<Input> Input::open(const std::string& name, std::size_t headBytes) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) return nullptr;
   std::unique_ptr<Input> input(new Input());
   input->file_ = file;
+  input->headBytes_ = std::max<std::size_t>(headBytes, 1);
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) return nullptr;
   const std::uintmax_t size = std::filesystem::file_size(name, ec);
@@ -36,14 +30,14 @@ void Input::readHead() {
   headRead_ = true;
   // A small file gets no more room than its size and one byte to see its
   // end: every page of memory touched costs a start of the tool.
-  std::size_t room = kHead;
-  if (size_ && *size_ < kHead) room = static_cast<std::size_t>(*size_) + 1;
+  std::size_t room = headBytes_;
+  if (size_ && *size_ < headBytes_) room = static_cast<std::size_t>(*size_) + 1;
   head_.resize(room);
   std::size_t got = std::fread(head_.data(), 1, room, file_);
-  if (got == room && room < kHead) {
+  if (got == room && room < headBytes_) {
     // The file has grown since its size was taken.
-    head_.resize(kHead);
-    got += std::fread(head_.data() + got, 1, kHead - got, file_);
+    head_.resize(headBytes_);
+    got += std::fread(head_.data() + got, 1, headBytes_ - got, file_);
   }
   head_.resize(got);
   position_ = head_.size();
@@ -87,7 +81,7 @@ bool Input::readAt(std::uint64_t at, char* into, std::size_t count) {
     return true;
   }
   // The file ended, or could not be read, within its first bytes.
-  if (head_.size() < kHead) return false;
+  if (head_.size() < headBytes_) return false;
   // A line reader on the file goes on where it stood.
   const long back = linesFromFile_ ? std::ftell(file_) : 0;
   if (back < 0) return false;
@@ -101,7 +95,7 @@ std::string_view Input::bytes() {
   if (wholeRead_) return bytes_;
   wholeRead_ = true;
   readHead();
-  if (head_.size() < kHead) {
+  if (head_.size() < headBytes_) {
     bytes_ = head_;
   } else {
     whole_ = head_;
@@ -128,7 +122,7 @@ LineReader& Input::lines() {
     return *lines_;
   }
   readHead();
-  if (head_.size() < kHead && std::ferror(file_) == 0) {
+  if (head_.size() < headBytes_ && std::ferror(file_) == 0) {
     // The whole file.
     lines_ = std::make_unique<LineReader>(std::string_view(head_));
   } else {

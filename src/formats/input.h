@@ -20,9 +20,14 @@ namespace kanwand {
 
 class Input {
  public:
+  // The first bytes of a file that are read at once: as far as any format
+  // looks to recognise a file.
+  static constexpr std::size_t kHeadBytes = std::size_t{1} << 16;
+
   // The file of that name, opened for reading; nothing where it cannot be
-  // opened or is a directory.
-  static std::unique_ptr<Input> open(const std::string& name);
+  // opened or is a directory. Whatever `headBytes` (at least 1), every
+  // look at the file gives the same.
+  static std::unique_ptr<Input> open(const std::string& name, std::size_t headBytes = kHeadBytes);
   // Bytes held in memory, which must outlive the input.
   explicit Input(std::string_view bytes);
   ~Input();
@@ -59,8 +64,9 @@ class Input {
 
   std::FILE* file_ = nullptr;
   std::optional<std::uint64_t> size_;
-  // The first bytes of the file; fewer than kHead where it ended there or
-  // could not be read further.
+  // The first bytes of the file; fewer than headBytes_ where it ended there
+  // or could not be read further.
+  std::size_t headBytes_ = kHeadBytes;
   std::string head_;
   bool headRead_ = false;
   // Where the file stands.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../temp_dir.h"
@@ -40,7 +41,8 @@ std::string text(std::size_t size, std::size_t width) {
 // A file gives the same size, bytes at every place, whole bytes and lines
 // as the same bytes in memory, whether it ends within the first 64 KiB or
 // after them, with a line across that boundary, an end-of-input byte on
-// either side of it, or binary data.
+// either side of it, or binary data; and so it does with fewer first bytes
+// read at once.
 TEST(Input, FileAsInMemory) {
   std::string binary;
   for (int i = 0; i < 200000; ++i) binary += static_cast<char>(i * 7919 % 251);
@@ -67,8 +69,11 @@ TEST(Input, FileAsInMemory) {
     writeFile(dir.file("f"), c.bytes);
     const std::uint64_t size = c.bytes.size();
     Input memory(c.bytes);
-    for (bool bytesFirst : {false, true}) {
-      std::unique_ptr<Input> file = Input::open(dir.file("f"));
+    for (auto [head, bytesFirst] : {std::pair{Input::kHeadBytes, false}, std::pair{Input::kHeadBytes, true},
+                                    std::pair{std::size_t{1}, false}, std::pair{std::size_t{5000}, false},
+                                    std::pair{std::size_t{5000}, true}}) {
+      SCOPED_TRACE("first " + std::to_string(head) + " bytes read at once");
+      std::unique_ptr<Input> file = Input::open(dir.file("f"), head);
       ASSERT_TRUE(file);
       EXPECT_EQ(file->size(), size);
       for (std::uint64_t at : {std::uint64_t{0}, std::uint64_t{65530}, std::uint64_t{65536}, std::uint64_t{150000},
