@@ -56,6 +56,8 @@ constexpr std::size_t kLegendRows = 8;
 // height that the y axis, raised for it over the 1 of each series, ends
 // at 1.4 at most.
 constexpr std::size_t kProfileLegendRows = 4;
+// The lowest share the profiles' y axis reaches down to.
+constexpr double kLowestShareShown = -0.2;
 
 }  // namespace
 
@@ -135,8 +137,11 @@ ProjectFolder seriesFolder(const SeriesTables& series) {
 
   GraphContent profiles{graphName(series.profilesNumber), series.profilesLabel, series.profilesLabel, 0,
                         series.profilesXTitle, kShareTitle, false, {}};
-  // From 0, or lower where an area lies below the background, to a little
-  // over the 1 that every series reaches.
+  // From 0, or from the lowest share where an area lies below the
+  // background, to a little over the 1 that every series reaches; never
+  // from below kLowestShareShown, where a share lower still (the noise of a
+  // series without a peak over a small largest area) is cut at the axis and
+  // stays whole in its table.
   double lowest = 0;
   for (std::size_t s = 0; s < series.profiles.size(); ++s) {
     const DataTable& table = series.profiles[s];
@@ -150,7 +155,10 @@ ProjectFolder seriesFolder(const SeriesTables& series) {
     profiles.curves.push_back({table.name + "_" + x.name, table.name + "_" + share.name, x.values, share.values,
                                distinctStyle(s), series.names[s]});
   }
-  profiles.yScale = fitScale(lowest, 1.1, false);
+  const double from = std::max(kLowestShareShown, lowest);
+  AxisScale y = fitScale(from, 1.1, false);
+  y.from = from;
+  profiles.yScale = y;
   // Few rows a column, so that the legend above the data takes little of
   // the graph's height; at most three columns side by side.
   profiles.legendRows = std::max<std::size_t>(kProfileLegendRows, (profiles.curves.size() + 2) / 3);

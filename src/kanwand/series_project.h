@@ -56,8 +56,9 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
 // The project's first folder with the series' windows, without series
 // none: each overview table with its graph of every member's counts, the
 // profile tables, and last, in front, the graph of every profile's third
-// column (y from 0 to a little over 1). The curves of each graph are told
-// apart by distinctStyle.
+// column (y from 0, or from the lowest share where that lies above -0.2,
+// lower shares cut at the axis, to a little over 1). The curves of each
+// graph are told apart by distinctStyle.
 ProjectFolder seriesFolder(const SeriesTables& series);
 
 }  // namespace kanwand

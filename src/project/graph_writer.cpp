@@ -249,9 +249,10 @@ struct LegendPlace {
 };
 
 // The legend's place in a top corner of the canvas, its upper edge at the
-// top of the y scale, and that scale: the data's, with its top raised until
-// nothing drawn lies under the legend. Of the two corners the one that
-// needs the lower top; the right one where they need the same.
+// top of the y scale, and that scale: the data's or the one given, with its
+// top raised until nothing drawn lies under the legend; a given scale keeps
+// its start. Of the two corners the one that needs the lower top; the right
+// one where they need the same.
 LegendPlace placeLegend(const GraphContent& graph, const AxisScale& xScale, const AxisScale& yScale,
                         double boxWidth, double boxHeight) {
   // The share of the canvas' height that the legend takes from the top.
@@ -270,6 +271,7 @@ LegendPlace placeLegend(const GraphContent& graph, const AxisScale& xScale, cons
     AxisScale y = yScale;
     for (int round = 0; round < 30 && share < 1 && highest > y.to - share * (y.to - y.from); ++round) {
       y = fitScale(y.from, std::max(y.to, (highest - share * y.from) / (1 - share)), false);
+      if (graph.yScale) y.from = graph.yScale->from;
     }
     if (!best || y.to < best->y.to) best = LegendPlace{xAt(left), y};
   }

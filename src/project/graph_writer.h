@@ -90,7 +90,8 @@ struct GraphCurve {
 // graph's width (fitTitle, keeping its first `titleKeep` bytes where it
 // can). A scale not given is fitted to the curves' values (fitScale: x
 // tight, y at round values); the y scale's top is raised where the legend
-// needs room above the data.
+// needs room above the data, a given y scale keeping its start. The client
+// cuts what a curve draws outside the scales.
 struct GraphContent {
   std::string name;
   std::string label;

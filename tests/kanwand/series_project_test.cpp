@@ -247,6 +247,88 @@ TEST(SeriesFolder, OnlySpectraOfTheSameEnergies) {
   EXPECT_NE(project.find(rows, project.find("\r\n" + overviews[0]->name + "\t")), std::string::npos);
 }
 
+// The windows of a file of series, one region each, whose members' areas
+// over their backgrounds are the ones given.
+ProjectFolder folderOfAreas(const std::vector<std::vector<double>>& areas, SeriesTables& t) {
+  SpectrumFile file;
+  std::vector<SpectrumTable> tables;
+  std::vector<ShirleyFit> fits;
+  for (std::size_t r = 0; r < areas.size(); ++r) {
+    for (double area : areas[r]) {
+      Spectrum spectrum;
+      spectrum.name = "R";
+      spectrum.name += std::to_string(r + 1);
+      spectrum.points = 3;
+      spectrum.firstEnergy = 3;
+      spectrum.lastEnergy = 1;
+      file.spectra.push_back(spectrum);
+      tables.push_back(computeSpectrum({1, 2, 1}, {3, 2, 1}));
+      ShirleyFit fit;
+      fit.area = area;
+      fits.push_back(fit);
+    }
+  }
+  const std::vector<std::string> names = spectrumNames(file);
+  t = makeSeriesTables(file, findSeries(file), names, tables, fits, file.spectra.size() + 1);
+  return seriesFolder(t);
+}
+
+// The y scale of a graph window: from, to, step.
+std::vector<std::string> yScaleOf(const std::string& window) {
+  const std::size_t at = window.find("\r\nscale\t");
+  const std::vector<std::string> f = testing::splitFields(window.substr(at + 2, window.find("\r\n", at + 2) - at - 2));
+  return {f.at(9), f.at(10), f.at(11)};
+}
+
+// The profiles' y axis starts at 0, or at the lowest share where that lies
+// above -0.2, never lower: a share below -0.2 (an area under the background
+// many times the largest of its series) is cut at the axis and stays whole
+// in its table. The top lies a little over 1, with room for the legend.
+TEST(SeriesFolder, ProfilesAxisFromItsLowestShare) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<double>> areas;
+    std::string from;
+  };
+  const Case cases[] = {
+      {"all shares positive", {{100, 50, 20}}, "0"},
+      {"a share slightly below 0", {{100, -10, 50}}, "-0.1"},
+      {"a share at -0.2", {{100, -20, 50}}, "-0.2"},
+      // 1 at both ends: the top raised for the legend keeps the start.
+      {"a share slightly below 0, the top raised", {{-10, 50, 100}, {100, 50, 50}}, "-0.1"},
+      {"noise over a small largest area", {{-60255, -30635, 1824}, {100, 50, 20}}, "-0.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeriesTables t;
+    const ProjectFolder folder = folderOfAreas(c.areas, t);
+    const std::string& profiles = folder.windows.back();
+    ASSERT_EQ(curvesOf(profiles).size(), c.areas.size());
+    const std::vector<std::string> y = yScaleOf(profiles);
+    EXPECT_EQ(y[0], c.from);
+    EXPECT_GE(std::stod(y[1]), 1.1);
+    EXPECT_LE(std::stod(y[1]), 1.4);
+    // The shares of the first series, however low, in its table.
+    const double largest = *std::max_element(c.areas[0].begin(), c.areas[0].end());
+    std::vector<float> shares;
+    for (double area : c.areas[0]) shares.push_back(static_cast<float>(area / largest));
+    EXPECT_EQ(t.profiles[0].columns[2].values, shares);
+  }
+}
+
+// Two series with positive areas are drawn in two looks, told apart in the
+// legend as on the canvas.
+TEST(SeriesFolder, ProfilesInLooksOfTheirOwn) {
+  SeriesTables t;
+  const ProjectFolder folder = folderOfAreas({{100, 50, 20}, {10, 40, 80}}, t);
+  const std::vector<Curve> drawn = curvesOf(folder.windows.back());
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].y, t.profiles[0].name + "_Relativ");
+  EXPECT_EQ(drawn[1].y, t.profiles[1].name + "_Relativ");
+  EXPECT_NE(std::tie(drawn[0].color, drawn[0].line, drawn[0].symbol),
+            std::tie(drawn[1].color, drawn[1].line, drawn[1].symbol));
+}
+
 // Members of long names: their comments share the one line that the client
 // reads whole, and every comment keeps its start.
 TEST(SeriesTables, CommentsOfManyLongNamesStayOnOneReadableLine) {
