@@ -137,7 +137,7 @@ void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, 
     windows.push_back({nullptr, spectrumLabelLine(names[i]), abscissaComment(spectrum),
                        ProjectGraph{names[i], abscissaTitle(spectrum), countsTitle(spectrum),
                                     spectrum.abscissa == Abscissa::bindingEnergy, spectrumNameStart(file, i).size()},
-                       "Shirley, iterativ", "Savitzky-Golay, 11 Punkte, Ordnung 4"});
+                       "Shirley, iterativ", "Savitzky-Golay, 11 Punkte, Ordnung 4", tableDate(spectrum)});
   }
 }
 

@@ -72,7 +72,8 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
   for (std::size_t s = 0; s < series.size(); ++s) {
     const Series& one = series[s];
     const Spectrum& first = file.spectra[one.members.front()];
-    DataTable overview{tableName(number), {}, {}};
+    // The tables of a series carry the date of its first spectrum.
+    DataTable overview{tableName(number), {}, {}, tableDate(first)};
     overview.label = freeLabel(result.names[s] + ": Spektren", overview.name, tablesTaken);
     graphsTaken.insert(overview.label);
     overview.columns.push_back({"eV", true, abscissaComment(first), tables[one.members.front()].eV});
@@ -91,7 +92,7 @@ SeriesTables makeSeriesTables(const SpectrumFile& file, const std::vector<Series
   }
   for (std::size_t s = 0; s < series.size(); ++s) {
     const Series& one = series[s];
-    DataTable profile{tableName(number), {}, {}};
+    DataTable profile{tableName(number), {}, {}, tableDate(file.spectra[one.members.front()])};
     profile.label = freeLabel(result.names[s] + ": Fl\xE4" "che", profile.name, tablesTaken);
     DataColumn x{one.variable ? "Wert" : "Nr", true,
                  one.variable ? variableTitle(file.variables[*one.variable]) : "Nr. in der Serie", {}};

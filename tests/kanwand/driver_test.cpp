@@ -300,7 +300,8 @@ TEST(Driver, ConvertsVamas) {
   const std::string smoothing = "Savitzky-Golay, 11 Punkte, Ordnung 4";
   const ProjectTable tables[] = {
       {&first, "WindowLabel\tC 1s Region\t2", "Bindungsenergie",
-       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}, "Shirley, iterativ", smoothing},
+       ProjectGraph{"C 1s Region", "Bindungsenergie (eV)", "var0", true}, "Shirley, iterativ", smoothing,
+       "15.12.2026 14:05:46"},
       {&second, "WindowLabel\tO 1s\t2", "kinetische Energie",
        ProjectGraph{"O 1s", "kinetische Energie (eV)", "var0", false}, "Shirley, iterativ", smoothing}};
 
@@ -318,8 +319,11 @@ TEST(Driver, ConvertsVamas) {
   std::string project = readFile(dir.file("daten.qti"));
   EXPECT_TRUE(project == expected.text) << project;
   EXPECT_NE(project.find("<windows>\t4\r\n<folder>\tC 1s Region\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
-                         "<table>\r\nTabelle1\t6\t6\t"),
+                         "<table>\r\nTabelle1\t6\t6\t15.12.2026 14:05:46\r\n"),
             std::string::npos);
+  // Each table dated by its measurement, the day the report names with the
+  // block's time; a block of no known day keeps the project's date.
+  EXPECT_NE(project.find("<table>\r\nTabelle2\t7\t6\t14.08.2006 13:42:22\r\n"), std::string::npos);
   EXPECT_NE(project.find("\r\nComments\tBindungsenergie\t\t\tShirley, iterativ\t\t" + smoothing +
                          "\t\r\nWindowLabel\tC 1s Region\t2\r\n"),
             std::string::npos);

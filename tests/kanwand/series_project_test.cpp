@@ -104,6 +104,29 @@ TEST(SeriesTables, OverviewsAndProfiles) {
   EXPECT_EQ(t.profilesXTitle, "Etch Time (s)");
 }
 
+TEST(SeriesTables, DatedByTheirFirstSpectrum) {
+  Sample s = sample();
+  // The first member of the first series measured at 9:05:07, the others
+  // later; the second series' first member of no known day.
+  for (std::size_t i : {0, 2, 4}) {
+    s.file.spectra[i].year = 2020;
+    s.file.spectra[i].month = 8;
+    s.file.spectra[i].day = 27;
+    s.file.spectra[i].hour = static_cast<std::int64_t>(9 + i);
+    s.file.spectra[i].minute = 5;
+    s.file.spectra[i].second = 7;
+  }
+  SeriesTables t = makeSeriesTables(s.file, findSeries(s.file), s.names, s.tables, s.fits, 7);
+  ASSERT_EQ(t.overviews.size(), 2u);
+  for (const DataTable* table : {&t.overviews[0], &t.profiles[0]}) {
+    EXPECT_EQ(table->date, "27.08.2020 09:05:07");
+    EXPECT_NE(tableWindow(*table).find("\t27.08.2020 09:05:07\r\n"), std::string::npos);
+  }
+  for (const DataTable* table : {&t.overviews[1], &t.profiles[1]}) {
+    EXPECT_NE(tableWindow(*table).find("\t14.08.2006 13:42:22\r\n"), std::string::npos);
+  }
+}
+
 TEST(SeriesTables, LabelsStayApartFromTheSpectra) {
   // Spectra named like the windows of a series: the series' labels give way.
   Sample s = sample();
