@@ -34,6 +34,7 @@ void dropValues(SpectrumFile& file) {
   for (Spectrum& spectrum : file.spectra) {
     std::vector<float>().swap(spectrum.energies);
     std::vector<float>().swap(spectrum.counts);
+    std::vector<float>().swap(spectrum.transmission);
   }
 }
 
@@ -45,6 +46,7 @@ void orderFromHighBindingEnergy(Spectrum& spectrum) {
   std::swap(spectrum.firstEnergy, spectrum.lastEnergy);
   std::reverse(spectrum.energies.begin(), spectrum.energies.end());
   std::reverse(spectrum.counts.begin(), spectrum.counts.end());
+  std::reverse(spectrum.transmission.begin(), spectrum.transmission.end());
 }
 
 std::string regionName(const Spectrum& spectrum) {

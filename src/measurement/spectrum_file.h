@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,23 @@ struct Spectrum {
   // table (see orderFromHighBindingEnergy); both empty when not kept.
   std::vector<float> energies;
   std::vector<float> counts;
+
+  // What the amount behind the counts needs, each NaN where the file gives
+  // none (never a made-up value): the excitation energy in eV; the time
+  // per point of one scan in s and the number of scans the counts add up
+  // (1 where the reader averages the scans).
+  double excitationEnergy = std::numeric_limits<double>::quiet_NaN();
+  double dwellTime = std::numeric_limits<double>::quiet_NaN();
+  double scans = std::numeric_limits<double>::quiet_NaN();
+  // Whether the counts are a rate per second rather than counts.
+  bool countsPerSecond = false;
+  // The analyser's transmission at each point, in the order of the
+  // table's points; empty where the file gives none or the values are not
+  // kept.
+  std::vector<float> transmission;
+  // The atomic number that the file names for the region apart from its
+  // name (a PHI region's); 0 where none.
+  std::int64_t atomicNumber = 0;
 };
 
 // A quantity that a file records with each spectrum besides its points: a
@@ -108,7 +126,8 @@ void dropValues(SpectrumFile& file);
 
 // Puts a spectrum's points into the order of its table: binding energy from
 // the highest, kinetic energy from the lowest; the points are reversed,
-// counts and energies alike, where the first and last energy say otherwise.
+// counts, energies and transmission alike, where the first and last energy
+// say otherwise.
 // Other abscissae keep the file's order.
 void orderFromHighBindingEnergy(Spectrum& spectrum);
 
