@@ -47,10 +47,10 @@ enum class Cut {
   // regions or records (a Scienta SES file without "Number of Regions", an
   // Igor packed experiment) cut at the end of one.
   fewerSpectra,
-  // Besides, where the cut does not end inside a data line, the spectra of
-  // the last region it keeps with fewer points or other counts: a SPECS XY
-  // file cut at the end of a block, or of a data line of a block of more
-  // lines than announced, holds fewer points, or fewer scans to combine.
+  // Besides, where the cut ends at a line end, the spectra of the last
+  // region it keeps with fewer points or other counts: a SPECS XY file cut
+  // at the end of a block, or of a data line of a block of more lines than
+  // announced, holds fewer points, or fewer scans to combine.
   lessOfTheLastRegion,
 };
 
@@ -96,16 +96,15 @@ void checkCut(const Format& row, Cut rule, std::string_view bytes, std::size_t a
   check(cut.spectra.size() == whole.spectra.size() ||
         (rule != Cut::same && cut.spectra.size() < whole.spectra.size()));
 
-  // The cut's last line, as the readers see it: a data line, or a blank or
-  // comment line.
+  // Whether the cut ends at a line end: its last line, as the readers see
+  // it, is blank.
   const std::size_t lineStart = part.rfind('\n');
   std::string_view last = part.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
-  last = trimBlanks(last.substr(0, last.find('\0')));
-  const bool inData = !last.empty() && last[0] != '#';
+  const bool atLineEnd = trimBlanks(last.substr(0, last.find('\0'))).empty();
   // Where the spectra of the last region that the cut keeps start: those of
   // its name, group and group number (SPECS XY's first variable).
   std::size_t lastRegion = cut.spectra.size();
-  if (rule == Cut::lessOfTheLastRegion && !inData) {
+  if (rule == Cut::lessOfTheLastRegion && atLineEnd) {
     const Spectrum& l = cut.spectra.back();
     while (lastRegion > 0) {
       const Spectrum& s = cut.spectra[lastRegion - 1];

@@ -164,7 +164,15 @@ class Reader {
     std::string_view line;
     if (!next(line)) return finish();
     if (!isFirstLine(line)) broken();
-    while (ok() && next(line)) take(line);
+    while (ok() && next(line)) {
+      // Every export ends its lines with a line end: a last line without it
+      // was cut, maybe inside a number (of a data line, or of a setting).
+      if (!lines_.lineEnded() && !trim(line).empty()) {
+        broken();
+        return finish();
+      }
+      take(line);
+    }
     if (ok()) {
       inputEnded_ = true;
       endRegion();
@@ -339,9 +347,6 @@ class Reader {
     double x = 0.0;
     double y = 0.0;
     if (!inRegion_ || !parseDataLine(text, x, y)) return broken();
-    // Every export ends its data lines with a line end: a last one without
-    // it was cut, maybe inside its last number.
-    if (!lines_.lineEnded()) return broken();
     // Data without a block header of their own: a block of the current
     // cycle.
     if (block_ == nullptr) startBlock(cycle_, 0);

@@ -44,8 +44,8 @@ bool looksLikeSpecsXy(LineReader& f);
 
 // Reads a whole SPECS XY file from its beginning. Values are kept only while
 // the points of all spectra stay within maxPoints; memory grows with the
-// values read. A file whose last data line has no line end was cut, maybe
-// inside its last number, and is broken. A refused file, broken or not to be
+// values read. A file whose last line has no line end was cut, maybe inside
+// a number, and is broken. A refused file, broken or not to be
 // converted, carries no spectra.
 //
 // The abscissa: the region's "# values in kinetic energy" or "... binding

@@ -335,6 +335,9 @@ TEST(ReadSpecsXy, BrokenFiles) {
       {"the last data line without its line end",
        head + "# Cycle: 0, Curve: 0, Scan: 0\n300  10\n299  20\n298  30\n297  40\n296  50",
        ReadError::Kind::format, 22},
+      // So is a last comment: a setting may have lost digits too.
+      {"the last comment without its line end", head + scan0 + "# Excitation Energy: 14", ReadError::Kind::format,
+       28},
       {"an announcement that is no number",
        prodigyHead() + prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "viele") + scan0,
        ReadError::Kind::format, 13},
@@ -348,6 +351,8 @@ TEST(ReadSpecsXy, BrokenFiles) {
       EXPECT_EQ(file.error.what, "getrennte Kanaldaten");
     }
   }
+  // Blanks after the last line end are no line.
+  EXPECT_EQ(read(head + scan0 + " \t").error.kind, ReadError::Kind::none);
 }
 
 // A last data line without its line end may have been cut inside its
