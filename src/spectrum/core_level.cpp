@@ -7,20 +7,10 @@ namespace kanwand {
 
 namespace {
 
-constexpr int kLastElement = 98;  // Cf
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isLetter(char c) { return isUpper(c) || isLower(c); }
-
-// The atomic number of a symbol written exactly as the periodic table
-// writes it, H to Cf; 0 for any other text.
-int elementOfSymbol(std::string_view symbol) {
-  int z = elementNumber(symbol);
-  if (z < 1 || z > kLastElement || elementSymbol(z) != symbol) return 0;
-  return z;
-}
 
 // A line at the start of text, and where it ends; no check of what
 // follows.
@@ -32,12 +22,13 @@ struct Parsed {
 std::optional<Parsed> parseLine(std::string_view text) {
   Parsed p;
   std::size_t at = 0;
+  // elementNumber knows H to Cf, in the case of the periodic table.
   if (text.size() >= 2 && isUpper(text[0]) && isLower(text[1])) {
-    p.line.z = elementOfSymbol(text.substr(0, 2));
+    p.line.z = elementNumber(text.substr(0, 2));
     if (p.line.z != 0) at = 2;
   }
   if (at == 0 && !text.empty() && isUpper(text[0])) {
-    p.line.z = elementOfSymbol(text.substr(0, 1));
+    p.line.z = elementNumber(text.substr(0, 1));
     if (p.line.z != 0) at = 1;
   }
   if (at == 0) return std::nullopt;
