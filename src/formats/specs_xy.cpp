@@ -50,6 +50,34 @@ bool parseDataLine(std::string_view line, double& x, double& y) {
   return numbers >= 2;
 }
 
+// Prodigy writes its numbers with at most this many significant digits,
+// and ends an export right after its last number, without a line end.
+constexpr int kProdigyDigits = 8;
+
+// Whether the last number of a data line shows all the digits Prodigy
+// writes: a plain decimal (a sign, digits, at most one point) of
+// kProdigyDigits significant digits. Cut short, a number loses digits; a
+// number that shows fewer may have been cut and is not known whole.
+bool lastNumberWhole(std::string_view line) {
+  line = trimBlanks(line);
+  std::string_view number = line.substr(std::min(line.size(), line.find_last_of(" \t") + 1));
+  if (!number.empty() && (number[0] == '-' || number[0] == '+')) number.remove_prefix(1);
+  int digits = 0;
+  int points = 0;
+  bool leading = true;
+  for (char c : number) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      if (c != '0') leading = false;
+      if (!leading) ++digits;
+    } else {
+      return false;
+    }
+  }
+  return points <= 1 && digits == kProdigyDigits;
+}
+
 std::string lower(std::string_view text) {
   std::string result(text);
   for (char& c : result) {
@@ -164,12 +192,18 @@ class Reader {
     std::string_view line;
     if (!next(line)) return finish();
     if (!isFirstLine(line)) broken();
+    const bool prodigy = line.find("Prodigy") != std::string_view::npos;
     while (ok() && next(line)) {
-      // Every export ends its lines with a line end: a last line without it
+      // SpecsLab2 ends every line with a line end: a last line without it
       // was cut, maybe inside a number (of a data line, or of a setting).
+      // Prodigy ends its export right after the last number, which is kept
+      // only where it shows every digit Prodigy writes.
       if (!lines_.lineEnded() && !trim(line).empty()) {
-        broken();
-        return finish();
+        const bool whole = prodigy && trim(line)[0] != '#' && lastNumberWhole(line);
+        if (!whole) {
+          broken();
+          return finish();
+        }
       }
       take(line);
     }

@@ -357,18 +357,39 @@ TEST(ReadSpecsXy, BrokenFiles) {
 
 // A last data line without its line end may have been cut inside its
 // number: refused at that line wherever it is cut, as the real file cut
-// inside its last count (47753.422 read as 477 before) and the Prodigy file
-// as its repository holds it, which ends right after its last number.
+// inside its last count (47753.422 read as 477 before). Prodigy ends its
+// exports right after the last number: that number is kept where it shows
+// the eight significant digits Prodigy writes, and refused where it shows
+// fewer, since it may have lost some.
 TEST(ReadSpecsXy, LastValueWithoutLineEndIsRefused) {
   SpectrumFile cut = read(realFile("specslab2_kinetic_cut_in_last_number.xy"));
   EXPECT_EQ(cut.error.kind, ReadError::Kind::format);
   EXPECT_EQ(cut.error.line, 2627);
 
   const std::string prodigy = realFile("prodigy_MgFe2O4_small.xy");
-  ASSERT_TRUE(prodigy.ends_with("695  4013.8297\n"));
-  SpectrumFile noLineEnd = read(prodigy.substr(0, prodigy.size() - 1));
-  EXPECT_EQ(noLineEnd.error.kind, ReadError::Kind::format);
-  EXPECT_EQ(noLineEnd.error.line, 1483);
+  ASSERT_TRUE(prodigy.ends_with("\n695  4013.8297"));
+  SpectrumFile prodigyFile = read(prodigy);
+  ASSERT_EQ(prodigyFile.error.kind, ReadError::Kind::none) << prodigyFile.error.line;
+  EXPECT_EQ(prodigyFile.spectra.back().counts.back(), 4013.8297f);
+  EXPECT_EQ(read(prodigy + "\n").spectra.back().counts, prodigyFile.spectra.back().counts);
+  const std::string body = prodigy.substr(0, prodigy.size() - std::string("4013.8297").size());
+  for (const char* last : {"4013.829", "4013.", "4013", "40", "4.0138297e3", "4013.8297x"}) {
+    SCOPED_TRACE(last);
+    SpectrumFile file = read(body + last);
+    EXPECT_EQ(file.error.kind, ReadError::Kind::format);
+    EXPECT_EQ(file.error.line, 1483);
+    EXPECT_TRUE(file.spectra.empty());
+  }
+  for (const char* last : {"12345.678", "0.0012345678", "-1234.5678", "12345678"}) {
+    SCOPED_TRACE(last);
+    SpectrumFile file = read(body + last);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none);
+    EXPECT_EQ(file.spectra.back().counts.back(), std::stof(last));
+  }
+  // The Prodigy rule is Prodigy's: a SpecsLab2 file ending so is refused.
+  std::string specslab2 = body + "4013.8297";
+  specslab2.replace(specslab2.find("SpecsLab Prodigy"), 16, "SpecsLab2");
+  EXPECT_EQ(read(specslab2).error.kind, ReadError::Kind::format);
 
   // Every cut inside the last data line of the whole file, its CR
   // included; only the whole line is read.
