@@ -24,6 +24,19 @@ constexpr double kNoValue = 1e37;
 // rounding of a float (9.99999993E+36).
 bool isNoValue(double value) { return std::fabs(value / kNoValue - 1.0) <= 1e-6; }
 
+// A setting the file gives, a finite positive number below the mark of a
+// value not given; NaN for any other (the mark, 0, a negative number).
+double givenPositive(double value) {
+  return std::isfinite(value) && value > 0.0 && value < kNoValue && !isNoValue(value) ? value : NAN;
+}
+
+// Whether a corresponding variable is the analyser's transmission.
+bool isTransmission(std::string_view label) {
+  constexpr std::string_view kWord = "transmission";
+  label = trimBlanks(label);
+  return label.size() == kWord.size() && containsWord(label, kWord);
+}
+
 std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 // Reads the lines of one file in order and remembers the first fault; once
@@ -187,6 +200,7 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   }
   in.skip(1);              // analysis source label
   double sourceEnergy = in.real();
+  b.excitationEnergy = givenPositive(sourceEnergy);
   in.reals(3);             // source strength, beam width x and y
   if (h.map) in.reals(2);  // field of view x and y
   in.reals(2);             // source polar angle and azimuth
@@ -216,16 +230,23 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   // the first variable after it.
   std::int64_t countsVariable = h.regular ? 0 : 1;
   if (in.ok() && variables <= countsVariable) in.broken();
+  // The first variable after the counts labelled "Transmission" (in any
+  // case) is the analyser's transmission at each point; -1 where none is.
+  std::int64_t transmissionVariable = -1;
   // Label and unit of each; the abscissa's label, and those of the counts.
   for (std::int64_t v = 0; v < variables && in.ok(); ++v) {
     std::string label = in.text();
     std::string unit = in.text();
+    if (v > countsVariable && transmissionVariable < 0 && isTransmission(label)) transmissionVariable = v;
     if (!h.regular && v == 0) b.abscissaLabel = std::move(label);
     if (v == countsVariable) {
       b.countsLabel = std::move(label);
       b.countsUnit = std::move(unit);
     }
   }
+  // Counts per second where their label or unit names a count rate
+  // (namesCountRate: a unit "c/s", a label "count rate" or "CPS").
+  b.countsPerSecond = namesCountRate(b.countsLabel) || namesCountRate(b.countsUnit);
   b.abscissa = abscissaOf(b.abscissaLabel, technique, sourceEnergy);
   // The eV column of an abscissa value x, computed in double.
   const bool toBinding = b.abscissa == Abscissa::bindingEnergy && containsWord(b.abscissaLabel, "kinetic");
@@ -233,7 +254,11 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
   // The abscissa of point i of a REGULAR block.
   auto regularAt = [&](std::int64_t i) { return regularAxisAt(start, increment, i); };
   in.skip(1);              // signal mode
-  in.reals(3);             // collection time, number of scans, time correction
+  // The signal collection time (per point of one scan, in s) and the number
+  // of scans compiled into the block.
+  b.dwellTime = givenPositive(in.real());
+  b.scans = givenPositive(in.real());
+  in.reals(1);             // signal time correction
   in.reals(3);             // sample tilt, its azimuth, sample rotation
   std::int64_t parameters = in.count();
   for (std::int64_t i = 0; i < parameters && in.ok(); ++i) {
@@ -261,6 +286,9 @@ void readBlock(Lines& in, const Header& h, SpectrumFile& file, std::int64_t maxP
       double value = in.real();
       if (v == countsVariable) {
         if (keep) b.counts.push_back(narrow(value));
+      } else if (v == transmissionVariable) {
+        // A point the file gives no transmission of has none.
+        if (keep) b.transmission.push_back(isNoValue(value) ? NAN : narrow(value));
       } else if (!h.regular && v == 0) {
         float energy = energyOf(value);
         if (i == 0) b.firstEnergy = energy;

@@ -12,7 +12,16 @@
 // Read are the experiment modes NORM and MAP, the scan modes REGULAR and
 // IRREGULAR and the techniques XPS and UPS, in files without a parameter
 // inclusion list (so that every block has every line). Of each block the
-// counts are the first corresponding variable that is not the abscissa.
+// counts are the first corresponding variable that is not the abscissa;
+// the first after them labelled "Transmission" (in any case) is the
+// analyser's transmission at each point, any other is passed over.
+//
+// Each spectrum keeps what the amount behind its counts needs: the
+// excitation energy (the analysis source's characteristic energy), the
+// dwell time (the signal collection time) and the number of scans compiled
+// into the block, each NaN where the block gives no finite positive value
+// (1E37, its mark of a value not given, or 0); counts per second where the
+// counts' label or unit names a count rate (namesCountRate).
 //
 // The spectra come out as a spectroscopist reads them: a kinetic energy
 // axis becomes binding energy wherever the block names its source energy,

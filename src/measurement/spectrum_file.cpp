@@ -55,4 +55,22 @@ std::string regionName(const Spectrum& spectrum) {
   return std::string(region);
 }
 
+bool namesCountRate(std::string_view text) {
+  std::string lower(trimBlanks(text));
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (lower == "1/s") return true;
+  for (std::string_view rate : {"c/s", "counts/s", "count/s", "per second", "count rate"}) {
+    if (lower.find(rate) != std::string::npos) return true;
+  }
+  auto letterOrDigit = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  for (std::size_t at = lower.find("cps"); at != std::string::npos; at = lower.find("cps", at + 1)) {
+    const bool alone = (at == 0 || !letterOrDigit(lower[at - 1])) &&
+                       (at + 3 == lower.size() || !letterOrDigit(lower[at + 3]));
+    if (alone) return true;
+  }
+  return false;
+}
+
 }  // namespace kanwand

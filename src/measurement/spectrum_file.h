@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kanwand {
@@ -134,5 +135,11 @@ void orderFromHighBindingEnergy(Spectrum& spectrum);
 // The region a spectrum measures: its `region`, or where that is blank its
 // `name`, without the blanks around it; blank where neither is given.
 std::string regionName(const Spectrum& spectrum);
+
+// Whether a label or unit of the counts names a rate per second, in any
+// case: "c/s", "counts/s", "count/s", "1/s", "per second" ("counts per
+// second"), "count rate", or "cps" as a word of its own ("CPS",
+// "Intensity (cps)"). "counts", "Intensity" or "d" name none.
+bool namesCountRate(std::string_view text);
 
 }  // namespace kanwand

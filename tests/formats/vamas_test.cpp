@@ -693,6 +693,182 @@ TEST(ReadVamas, RegularAndIrregularSpecsPair) {
   EXPECT_EQ(q.year, 0);  // "unbekannt" in the report
 }
 
+// What the amount behind the counts needs, as each real file gives it: the
+// source energy, the collection time and scans of each block, counts per
+// second where the counts' unit is c/s, and the transmission where a
+// variable holds it, in the order of the table (here the file's: each
+// block runs from its high binding energy).
+TEST(ReadVamas, RealFilesKeepWhatTheAmountNeeds) {
+  struct Case {
+    std::string name;
+    double excitation;
+    std::vector<double> dwell;
+    std::vector<double> scans;
+    bool perSecond;
+    // The first block's transmission at its first and last point; none
+    // where both are 0.
+    float firstTransmission;
+    float lastTransmission;
+  };
+  const Case cases[] = {
+      {"kratos_0-150W.vms", 1486.69, {0.0995024875621891, 0.099833, 0.239043, 0.199336, 0.239044}, {1, 1, 5, 10, 10},
+       false, 58.598017086263f, 46.6505644502972f},
+      {"omicron-eis_xps.vms", 1486.7, {0.2, 0.5, 0.2, 0.2}, {5, 10, 10, 10}, true, 0, 0},
+      {"phi-multipak.npl", 1486.6, {0.4, 0.4, 0.8, 0.8, 0.8}, {1, 1, 1, 1, 1}, true, 0, 0},
+      {"specs-prodigy_regular.vms", 1486.61, {0.1}, {1}, false, 78.8103f, 23.5611f},
+      // Counts labelled "Intensity" in "d": the block's name "Counts per
+      // Second" is a name, not the counts' unit.
+      {"specs-prodigy_irregular.vms", 1486.61, {1}, {1}, false, 78.8103f, 23.5611f},
+      {"specs-prodigy_FeO_analyzed.vms", 1486.61, {2}, {1}, false, 2.77354f, 2.67321f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile v = read(realFile(c.name));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    ASSERT_EQ(v.spectra.size(), c.dwell.size());
+    for (std::size_t i = 0; i < v.spectra.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Spectrum& b = v.spectra[i];
+      EXPECT_EQ(b.excitationEnergy, c.excitation);
+      EXPECT_EQ(b.dwellTime, c.dwell[i]);
+      EXPECT_EQ(b.scans, c.scans[i]);
+      EXPECT_EQ(b.countsPerSecond, c.perSecond);
+      EXPECT_EQ(b.atomicNumber, 0);
+      const bool transmission = c.firstTransmission != 0;
+      EXPECT_EQ(b.transmission.size(), transmission ? b.counts.size() : 0u);
+    }
+    const Spectrum& first = v.spectra[0];
+    if (c.firstTransmission != 0 && !first.transmission.empty()) {
+      EXPECT_EQ(first.transmission.front(), c.firstTransmission);
+      EXPECT_EQ(first.transmission.back(), c.lastTransmission);
+    }
+  }
+}
+
+// A block's source energy, collection time and scans, each NaN where the
+// block gives no finite positive value: 1E37, the mark of a value not
+// given, however written, 0 or less.
+TEST(ReadVamas, SettingsNotGivenAreNaN) {
+  const struct {
+    std::string written;
+    bool given;
+  } cases[] = {
+      {"1E37", false}, {"1e+037", false}, {"9.99999993E+36", false}, {"0", false},
+      {"-2", false},   {"0.25", true},    {"7", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    File f;
+    f.blocks[0].sourceEnergy = c.written;
+    f.blocks[0].collectionTime = c.written;
+    f.blocks[0].scans = c.written;
+    SpectrumFile v = read(text(lines(f)));
+    // Never refused for it: the file converts as before.
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    const Spectrum& b = v.spectra[0];
+    EXPECT_EQ(b.counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+    if (c.given) {
+      const double value = std::stod(c.written);
+      EXPECT_EQ(b.excitationEnergy, value);
+      EXPECT_EQ(b.dwellTime, value);
+      EXPECT_EQ(b.scans, value);
+    } else {
+      EXPECT_TRUE(std::isnan(b.excitationEnergy));
+      EXPECT_TRUE(std::isnan(b.dwellTime));
+      EXPECT_TRUE(std::isnan(b.scans));
+    }
+  }
+  // A file of counts without a transmission: none, and counts, not a rate.
+  SpectrumFile plain = read(text(lines(File())));
+  ASSERT_EQ(plain.spectra.size(), 1u);
+  EXPECT_TRUE(plain.spectra[0].transmission.empty());
+  EXPECT_FALSE(plain.spectra[0].countsPerSecond);
+}
+
+// Counts per second where the label or the unit of the counts names a rate.
+TEST(ReadVamas, CountsPerSecondByLabelOrUnit) {
+  const struct {
+    std::string label, unit;
+    bool perSecond;
+  } cases[] = {
+      {"Intensity", "c/s", true},     {"count rate", "c/s", true},         {"CPS", "d", true},
+      {"Intensity (c/s)", "d", true}, {"Counts per Second", "d", true},    {"Intensity", "counts/s", true},
+      {"Intensity", "d", false},      {"counts", "d", false},              {"Intensity", "counts", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label + " | " + c.unit);
+    File f;
+    f.blocks[0].labels = {{c.label, c.unit}};
+    SpectrumFile v = read(text(lines(f)));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    EXPECT_EQ(v.spectra[0].countsPerSecond, c.perSecond);
+    EXPECT_EQ(v.spectra[0].counts, (std::vector<float>{10, 20, 30, 40, 50, 60}));
+  }
+}
+
+// The transmission: the first variable after the counts labelled
+// "Transmission" in any case, point by point, reversed with the counts
+// where the table runs the other way; the counts as without it. The mark
+// of a value not given is none at that point. Beyond the limit of kept
+// values, no transmission is kept either.
+TEST(ReadVamas, TransmissionVariable) {
+  // Kinetic energy falling: binding energy rising, reversed into the table.
+  File regular;
+  Block& b = regular.blocks[0];
+  b.start = "540.1";
+  b.increment = "-0.1";
+  b.variables = 4;
+  b.labels = {{"counts", "d"}, {"Scaling", "d"}, {" TRANSMISSION ", "d"}, {"Transmission", "d"}};
+  b.values = {"1", "7", "0.5", "9", "2", "7", "0.25", "9", "3", "7", "1E37", "9", "4", "7", "0.125", "9"};
+  SpectrumFile v = read(text(lines(regular)));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  const Spectrum& s = v.spectra[0];
+  EXPECT_EQ(s.counts, (std::vector<float>{4, 3, 2, 1}));
+  ASSERT_EQ(s.transmission.size(), 4u);
+  EXPECT_EQ(s.transmission[0], 0.125f);
+  EXPECT_TRUE(std::isnan(s.transmission[1]));
+  EXPECT_EQ(s.transmission[2], 0.25f);
+  EXPECT_EQ(s.transmission[3], 0.5f);
+
+  // IRREGULAR: the abscissa, the counts, then the transmission.
+  File irregular;
+  irregular.scan = "IRREGULAR";
+  Block& q = irregular.blocks[0];
+  q.variables = 3;
+  q.labels = {{"Intensity", "d"}, {"transmission", "d"}};
+  q.values = {"280", "5", "2.5", "281", "6", "2.75", "282", "7", "3"};
+  v = read(text(lines(irregular)));
+  ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+  EXPECT_EQ(v.spectra[0].counts, (std::vector<float>{5, 6, 7}));
+  EXPECT_EQ(v.spectra[0].transmission, (std::vector<float>{2.5f, 2.75f, 3}));
+
+  // Labels that are not the transmission, and a transmission that is the
+  // counts (the first variable): none.
+  for (const std::vector<std::pair<std::string, std::string>>& labels :
+       {std::vector<std::pair<std::string, std::string>>{{"counts", "d"}, {"Transmission function", "d"}},
+        std::vector<std::pair<std::string, std::string>>{{"Transmission", "d"}, {"counts", "d"}}}) {
+    File f;
+    f.blocks[0].variables = 2;
+    f.blocks[0].labels = labels;
+    f.blocks[0].values = {"1", "2", "3", "4"};
+    v = read(text(lines(f)));
+    ASSERT_EQ(v.error.kind, ReadError::Kind::none) << v.error.line;
+    EXPECT_EQ(v.spectra[0].counts, (std::vector<float>{1, 3}));
+    EXPECT_TRUE(v.spectra[0].transmission.empty()) << labels[1].first;
+  }
+
+  File two = regular;
+  two.blocks.push_back(regular.blocks[0]);
+  SpectrumFile kept = read(text(lines(two)), 8);
+  ASSERT_TRUE(kept.valuesKept);
+  EXPECT_EQ(kept.spectra[1].transmission.size(), 4u);
+  SpectrumFile dropped = read(text(lines(two)), 7);
+  ASSERT_EQ(dropped.error.kind, ReadError::Kind::none);
+  EXPECT_FALSE(dropped.valuesKept);
+  for (const Spectrum& d : dropped.spectra) EXPECT_TRUE(d.transmission.empty());
+}
+
 // Broken copies of a real file: cut short, a number made text, a block
 // count raised. The error names the line.
 TEST(ReadVamas, BrokenRealFile) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/vamas.h"
@@ -23,6 +24,11 @@ struct Block {
   std::string abscissa = "kinetic energy";
   std::string start = "280", increment = "0.5";
   int variables = 1;
+  // Label and unit of each corresponding variable from the first (after
+  // the abscissa of an IRREGULAR block); "var<v>" and "d" beyond them.
+  std::vector<std::pair<std::string, std::string>> labels;
+  // The signal collection time and the number of scans.
+  std::string collectionTime = "0.1", scans = "1";
   std::vector<std::string> values = {"10", "20", "30", "40", "50", "60"};
   // The block's future upgrade entries: as many in every block as the
   // file's header announces.
@@ -59,9 +65,16 @@ inline std::vector<std::string> lines(const File& file) {
     if (regular) l.insert(l.end(), {b.abscissa, "eV", b.start, b.increment});
     l.push_back(std::to_string(b.variables));
     for (int v = 0; v < b.variables; ++v) {
-      l.insert(l.end(), {!regular && v == 0 ? b.abscissa : "var" + std::to_string(v), "d"});
+      const std::size_t given = static_cast<std::size_t>(v - (regular ? 0 : 1));
+      if (!regular && v == 0) {
+        l.insert(l.end(), {b.abscissa, "d"});
+      } else if (given < b.labels.size()) {
+        l.insert(l.end(), {b.labels[given].first, b.labels[given].second});
+      } else {
+        l.insert(l.end(), {"var" + std::to_string(v), "d"});
+      }
     }
-    l.insert(l.end(), {"pulse counting", "0.1", "1", "70E-9", "0", "0", "0",
+    l.insert(l.end(), {"pulse counting", b.collectionTime, b.scans, "70E-9", "0", "0", "0",
                        "1", "ESCAPE DEPTH TYPE", "d", "1"});
     l.insert(l.end(), b.future.begin(), b.future.end());
     l.push_back(std::to_string(b.values.size()));
