@@ -30,11 +30,13 @@ bool isFirstLine(std::string_view line) {
   return line.starts_with(kCreatedBy) && line.find(kProgram) != std::string_view::npos;
 }
 
-// The first two numbers of a data line; false where the line holds fewer
-// than two, or anything but numbers separated by blanks.
-bool parseDataLine(std::string_view line, double& x, double& y) {
+// The first two numbers of a data line, and the number in column `column`
+// (counted from 0; NaN where the line holds none there); false where the
+// line holds fewer than two, or anything but numbers separated by blanks.
+bool parseDataLine(std::string_view line, double& x, double& y, std::size_t column, double& other) {
+  other = std::numeric_limits<double>::quiet_NaN();
   constexpr std::string_view kSeparators = " \t";
-  int numbers = 0;
+  std::size_t numbers = 0;
   while (true) {
     std::size_t start = line.find_first_not_of(kSeparators);
     if (start == std::string_view::npos) break;
@@ -44,6 +46,7 @@ bool parseDataLine(std::string_view line, double& x, double& y) {
     if (!parseReal(line.substr(0, end), value)) return false;
     if (numbers == 0) x = value;
     if (numbers == 1) y = value;
+    if (numbers == column) other = value;
     ++numbers;
     line.remove_prefix(end);
   }
@@ -76,6 +79,14 @@ bool lastNumberWhole(std::string_view line) {
     }
   }
   return points <= 1 && digits == kProdigyDigits;
+}
+
+// A setting that is a finite positive number, else NaN: a file that gives
+// none, or one that is no number, converts as before.
+double positiveSetting(std::string_view text) {
+  double value = 0.0;
+  return parseReal(text, value) && std::isfinite(value) && value > 0.0 ? value
+                                                                      : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::string lower(std::string_view text) {
@@ -152,6 +163,11 @@ struct Pending {
   std::int64_t cycle = 0;
   std::int64_t curve = 0;
   std::int64_t scans = 0;
+  // Whether the blocks name their scan (", Scan: s"): each then holds one
+  // scan; otherwise each holds the "Number of Scans" of its cycle, added up
+  // by the acquisition software (NaN where the file does not say).
+  bool separateScans = false;
+  double scansPerBlock = std::numeric_limits<double>::quiet_NaN();
   std::int64_t points = 0;  // of the first scan
   double first = 0.0;
   double last = 0.0;
@@ -159,9 +175,15 @@ struct Pending {
   // values are kept.
   std::vector<double> x;
   std::vector<double> sum;
-  // From the first scan's column labels.
+  // The first scan's transmission at each point, while values are kept,
+  // where a column holds it.
+  std::vector<float> transmission;
+  // From the first scan's column labels: the column labelled
+  // "transmission" (0 where none is).
   std::string abscissaLabel = "energy";
   std::string countsUnit;
+  std::size_t transmissionColumn = 0;
+  // The date of the first scan that gives one.
   Date date;
 };
 
@@ -173,6 +195,10 @@ struct Region {
   std::string method;
   std::string scanMode;
   double excitation = std::numeric_limits<double>::quiet_NaN();
+  // "Dwell Time" (s per point of one scan) and the current cycle's "Number
+  // of Scans"; NaN where not given.
+  double dwell = std::numeric_limits<double>::quiet_NaN();
+  double scans = std::numeric_limits<double>::quiet_NaN();
   Axis axis = Axis::unknown;
   // The points of each block as "Values/Curve" announces them; 0 where the
   // region does not.
@@ -302,7 +328,7 @@ class Reader {
     } else if (key == "Acquisition Date") {
       Date date = parseDate(value);
       if (block_ != nullptr) {
-        block_->date = date;
+        if (block_->date.year == 0) block_->date = date;
       } else {
         region_.date = date;
       }
@@ -312,6 +338,11 @@ class Reader {
       region_.scanMode = value;
     } else if (key == "Excitation Energy") {
       if (!value.empty() && !parseReal(value, region_.excitation)) broken();
+    } else if (key == "Dwell Time") {
+      region_.dwell = positiveSetting(value);
+    } else if (key == "Number of Scans") {
+      region_.scans = positiveSetting(value);
+      if (block_ != nullptr && block_->scans == 1) block_->scansPerBlock = region_.scans;
     } else if (key == "Values/Curve") {
       if (!value.empty() && (!parseInteger(value, region_.announcedPoints) || region_.announcedPoints < 0)) broken();
     } else if (key == "Cycle") {
@@ -333,6 +364,7 @@ class Reader {
     cycle_ = cycle;
     if (number.size() == value.size()) return;  // no block
     std::int64_t curve = 0;
+    bool scanNamed = false;
     while (!rest.empty()) {
       std::string_view part = rest.substr(0, rest.find(','));
       rest.remove_prefix(std::min(rest.size(), part.size() + 1));
@@ -341,9 +373,11 @@ class Reader {
       if (colon == std::string_view::npos || !parseInteger(part.substr(colon + 1), n)) return broken();
       std::string_view name = trim(part.substr(0, colon));
       if (name == "Curve") curve = n;
+      if (name == "Scan") scanNamed = true;
       if (name == "Channel") return unsupported("getrennte Kanaldaten");
     }
     startBlock(cycle, curve);
+    if (block_->scans == 1) block_->separateScans = scanNamed;
   }
 
   // No block is open here, so that the spectra may grow.
@@ -362,6 +396,7 @@ class Reader {
     p.cycle = cycle;
     p.curve = curve;
     p.countsUnit = perSecond_ ? "counts/s" : "counts";
+    p.scansPerBlock = region_.scans;
     file_.spectra.emplace_back();
   }
 
@@ -375,12 +410,22 @@ class Reader {
     std::string_view second = rest.substr(0, rest.find_first_of(" \t"));
     block_->abscissaLabel = first;
     if (!second.empty()) block_->countsUnit = second;
+    // The columns after the counts: the first labelled "transmission".
+    rest = trim(rest.substr(second.size()));
+    for (std::size_t column = 2; !rest.empty() && block_->transmissionColumn == 0; ++column) {
+      std::string_view label = rest.substr(0, rest.find_first_of(" \t"));
+      if (lower(label) == "transmission") block_->transmissionColumn = column;
+      rest = trim(rest.substr(label.size()));
+    }
   }
 
   void data(std::string_view text) {
     double x = 0.0;
     double y = 0.0;
-    if (!inRegion_ || !parseDataLine(text, x, y)) return broken();
+    double t = 0.0;
+    // The transmission's column, where the block's labels name one.
+    const std::size_t column = block_ != nullptr ? block_->transmissionColumn : 0;
+    if (!inRegion_ || !parseDataLine(text, x, y, column, t)) return broken();
     // Data without a block header of their own: a block of the current
     // cycle.
     if (block_ == nullptr) startBlock(cycle_, 0);
@@ -396,6 +441,7 @@ class Reader {
       if (file_.valuesKept) {
         p.x.push_back(x);
         p.sum.push_back(y);
+        if (p.transmissionColumn != 0) p.transmission.push_back(narrow(t));
       }
     } else {
       // A later scan has the points of the first, at its energies.
@@ -413,6 +459,7 @@ class Reader {
     for (Pending& p : region_.spectra) {
       std::vector<double>().swap(p.x);
       std::vector<double>().swap(p.sum);
+      std::vector<float>().swap(p.transmission);
     }
   }
 
@@ -473,22 +520,34 @@ class Reader {
       s.abscissaLabel = "kinetic energy";
     }
     const double excitation = region_.excitation;
+    // A region that steps the excitation energy has no one excitation
+    // energy.
+    s.excitationEnergy = region_.scanMode == "ConstantFinalState" || !(std::isfinite(excitation) && excitation > 0.0)
+                             ? std::numeric_limits<double>::quiet_NaN()
+                             : excitation;
+    s.dwellTime = region_.dwell;
+    // Counts per second are the mean of the scans (as one scan), counts
+    // their sum: the scans read where the blocks name theirs, else those
+    // that the cycle's "Number of Scans" says each block adds up.
+    const bool mean = lower(p.countsUnit) != "counts";
+    const double blocks = static_cast<double>(p.scans);
+    if (p.scans > 0) s.scans = mean ? 1.0 : p.separateScans ? blocks : blocks * p.scansPerBlock;
+    s.countsPerSecond = namesCountRate(p.countsUnit);
     auto energyOf = [&](double x) { return narrow(toBinding ? energyDifference(excitation, x) : x); };
     s.firstEnergy = p.points > 0 ? energyOf(p.first) : 0.0f;
     s.lastEnergy = p.points > 0 ? energyOf(p.last) : 0.0f;
     if (file_.valuesKept) {
-      // Counts per second are the mean of the scans, counts their sum.
-      const bool mean = lower(p.countsUnit) != "counts";
-      const double scans = static_cast<double>(p.scans);
       s.energies.reserve(p.x.size());
       s.counts.reserve(p.sum.size());
       for (std::size_t i = 0; i < p.x.size(); ++i) {
         s.energies.push_back(energyOf(p.x[i]));
-        s.counts.push_back(narrow(mean ? p.sum[i] / scans : p.sum[i]));
+        s.counts.push_back(narrow(mean ? p.sum[i] / blocks : p.sum[i]));
       }
+      s.transmission = std::move(p.transmission);
     }
     std::vector<double>().swap(p.x);
     std::vector<double>().swap(p.sum);
+    std::vector<float>().swap(p.transmission);
     orderFromHighBindingEnergy(s);
   }
 

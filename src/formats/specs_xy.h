@@ -16,8 +16,10 @@
 // first appear. The separate scans of one spectrum are combined as the
 // acquisition software combines them: their mean for counts per second,
 // their sum for counts; every scan must have the points of the first, at the
-// same energies. The counts are the second column of a data line; further
-// columns (transmission, scaling, external channels) are not read. A block
+// same energies. The counts are the second column of a data line; of the
+// further columns (transmission, scaling, external channels) only the one
+// that the first scan's "ColumnLabels" name "transmission" is read, the
+// analyser's transmission at each point, from the first scan. A block
 // of fewer data lines than its region's "Values/Curve" was cut short and
 // breaks the file; more lines are the region's own (a SpecsLab2 snapshot
 // region announces 8 values and holds 800 lines per block), and "Number of
@@ -59,7 +61,15 @@ bool looksLikeSpecsXy(LineReader& f);
 //
 // The group's name is each spectrum's description; the group's number, the
 // cycle and the curve are its variables. The date is that of the first
-// scan, else that of the region.
+// scan that gives one, else that of the region.
+//
+// Each spectrum keeps what the amount behind its counts needs, NaN where
+// the file gives no finite positive value: the region's "Excitation Energy"
+// (none for a region that steps it), its "Dwell Time", and the scans its
+// counts add up: 1 for the mean of counts per second; for counts, the scans
+// read where the blocks name theirs (", Scan: s"), else the blocks read
+// times the cycle's "Number of Scans". Counts per second where the counts'
+// label names a rate ("counts/s").
 SpectrumFile readSpecsXy(LineReader& f, std::int64_t maxPoints = kMaxChannels);
 
 }  // namespace kanwand

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,6 +162,191 @@ TEST(ReadSpecsXy, ScansCombined) {
     EXPECT_EQ(file.totalPoints, 5);
     EXPECT_EQ(s.day, 25);
   }
+}
+
+// The date of a spectrum of separate scans is that of the first scan that
+// gives one, else the region's.
+TEST(ReadSpecsXy, DateOfTheFirstScan) {
+  auto scanOn = [](int scan, const std::string& date) {
+    std::string text = prodigyScan(0, scan, kFiveRows);
+    const std::string written = "08/25/23 09:00:00 UTC";
+    if (date.empty()) {
+      const std::size_t at = text.find("# Acquisition Date:");
+      text.erase(at, text.find('\n', at) + 1 - at);
+    } else {
+      text.replace(text.find(written), written.size(), date);
+    }
+    return text;
+  };
+  const struct {
+    std::string name;
+    std::vector<std::string> dates;  // of each scan; "" for none
+    std::vector<std::int64_t> expected;
+  } cases[] = {
+      {"the first of three", {"08/25/23 09:00:00", "08/26/23 10:11:12", "08/27/23 11:00:00"}, {2023, 8, 25, 9, 0, 0}},
+      {"the second where the first gives none", {"", "08/26/23 10:11:12", "08/27/23 11:00:00"},
+       {2023, 8, 26, 10, 11, 12}},
+      {"the region's where no scan gives one", {"", ""}, {2023, 8, 24, 14, 19, 47}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = prodigyHead() + prodigyRegion("C1s") + prodigyCycle(0, 3);
+    for (std::size_t i = 0; i < c.dates.size(); ++i) text += scanOn(static_cast<int>(i), c.dates[i]);
+    SpectrumFile file = read(text);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    EXPECT_EQ((std::vector<std::int64_t>{s.year, s.month, s.day, s.hour, s.minute, s.second}), c.expected);
+  }
+}
+
+// What the amount behind the counts needs, as the real files give it: each
+// region's excitation energy and dwell time, counts per second (the mean
+// of the scans: one scan's worth), no transmission column. A region that
+// steps the excitation energy has no one excitation energy.
+TEST(ReadSpecsXy, RealFilesKeepWhatTheAmountNeeds) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::string file;
+    std::vector<double> excitation;
+    std::vector<double> dwell;
+  } cases[] = {
+      {"prodigy_MgFe2O4_small.xy", {1486.61, 1486.61}, {0.1, 0.3}},
+      {"specslab2_kinetic.xy", {1400, 640, 640, none}, {0.15, 0.2, 0.2, 0.1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SpectrumFile file = read(realFile(c.file));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), c.excitation.size());
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Spectrum& s = file.spectra[i];
+      if (std::isnan(c.excitation[i])) {
+        EXPECT_TRUE(std::isnan(s.excitationEnergy));
+      } else {
+        EXPECT_EQ(s.excitationEnergy, c.excitation[i]);
+      }
+      EXPECT_EQ(s.dwellTime, c.dwell[i]);
+      EXPECT_EQ(s.scans, 1.0);
+      EXPECT_TRUE(s.countsPerSecond);
+      EXPECT_TRUE(s.transmission.empty());
+      EXPECT_EQ(s.atomicNumber, 0);
+    }
+  }
+}
+
+// The scans that the counts add up, as the reader combines them: counts per
+// second are their mean, one scan's worth; counts their sum, of the blocks
+// read where each names its scan, else of the scans that "Number of Scans"
+// says each block holds. The dwell time as the region gives it. NaN where
+// the file gives none or no positive number, and the file still read.
+TEST(ReadSpecsXy, ScansAndDwellTime) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<std::string> second = {"300  11", "299  22", "298  33", "297  44", "296  55"};
+  auto unnamed = [](const std::vector<std::string>& rows, const std::string& labels) {
+    std::string text = prodigyScan(0, 0, rows, labels);
+    text.erase(text.find(", Scan: 0"), 9);
+    return text;
+  };
+  const struct {
+    std::string name;
+    std::string rate;        // the export's count rate
+    std::string settings;    // after the region's
+    bool separate;           // blocks that name their scan
+    int blocks;
+    double scans;
+    double dwell;
+  } cases[] = {
+      {"separate scans per second", "Counts per Second", "# Dwell Time: 0.25\n", true, 2, 1, 0.25},
+      {"separate scans of counts", "Counts", "# Dwell Time: 0.25\n", true, 2, 2, 0.25},
+      {"summed scans of counts", "Counts", "", false, 1, 7, none},
+      {"summed scans per second", "Counts per Second", "", false, 1, 1, none},
+      {"a dwell time of 0", "Counts", "# Dwell Time: 0\n", true, 1, 1, none},
+      {"a dwell time that is no number", "Counts", "# Dwell Time: kurz\n", true, 1, 1, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool perSecond = c.rate == "Counts per Second";
+    const std::string labels = perSecond ? "energy counts/s" : "energy counts";
+    std::string text = prodigyHead("Binding Energy", c.rate) + prodigyRegion("C1s") + c.settings + prodigyCycle(0, 7);
+    if (c.separate) {
+      text += prodigyScan(0, 0, kFiveRows, labels);
+      if (c.blocks == 2) text += prodigyScan(0, 1, second, labels);
+    } else {
+      text += unnamed(kFiveRows, labels);
+    }
+    SpectrumFile file = read(text);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    EXPECT_EQ(s.countsPerSecond, perSecond);
+    EXPECT_EQ(s.excitationEnergy, 1486.61);
+    if (std::isnan(c.dwell)) {
+      EXPECT_TRUE(std::isnan(s.dwellTime));
+    } else {
+      EXPECT_EQ(s.dwellTime, c.dwell);
+    }
+    EXPECT_EQ(s.scans, c.scans);
+  }
+
+  // A file without "Number of Scans" gives none for counts of blocks that
+  // do not name their scan, nor an excitation energy, nor a dwell time.
+  SpectrumFile bare = read("# Created by: SpecsLab2\n# Region: C1s\n# Cycle: 0, Curve: 0\n"
+                           "# ColumnLabels: energy counts\n300  1\n299  2\n");
+  ASSERT_EQ(bare.error.kind, ReadError::Kind::none) << bare.error.line;
+  const Spectrum& b = bare.spectra[0];
+  EXPECT_TRUE(std::isnan(b.scans));
+  EXPECT_TRUE(std::isnan(b.excitationEnergy));
+  EXPECT_TRUE(std::isnan(b.dwellTime));
+  EXPECT_FALSE(b.countsPerSecond);
+  // Nor "Number of Scans" that is no number; one of another cycle is that
+  // cycle's.
+  SpectrumFile cycles = read(prodigyHead("Binding Energy", "Counts") + prodigyRegion("C1s") +
+                             "# Cycle: 0\n#\n# Number of Scans: viele\n\n" + unnamed(kFiveRows, "energy counts") +
+                             prodigyCycle(1, 3) + [&] {
+                               std::string text = unnamed(kFiveRows, "energy counts");
+                               text.replace(text.find("Cycle: 0"), 8, "Cycle: 1");
+                               return text;
+                             }());
+  ASSERT_EQ(cycles.error.kind, ReadError::Kind::none) << cycles.error.line;
+  ASSERT_EQ(cycles.spectra.size(), 2u);
+  EXPECT_TRUE(std::isnan(cycles.spectra[0].scans));
+  EXPECT_EQ(cycles.spectra[1].scans, 3.0);
+}
+
+// The column labelled "transmission": the analyser's transmission at each
+// point, from the first scan, reversed with the counts where the table runs
+// the other way; a line without that column has none at its point. The
+// counts as without the column. Beyond the limit of kept values, none.
+TEST(ReadSpecsXy, TransmissionColumn) {
+  const std::vector<std::string> first = {"296  10  0.5  7", "297  20  0.25  7", "298  30", "299  40  0.125  7"};
+  const std::vector<std::string> second = {"296  12  9  7", "297  22  9  7", "298  32  9  7", "299  42  9  7"};
+  const std::string labels = "energy counts/s Transmission scaling";
+  const std::string text = prodigyHead() + prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "4") +
+                           prodigyScan(0, 0, first, labels) + prodigyScan(0, 1, second, labels);
+  SpectrumFile file = read(text);
+  ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+  const Spectrum& s = file.spectra[0];
+  EXPECT_EQ(s.energies, (std::vector<float>{299, 298, 297, 296}));
+  EXPECT_EQ(s.counts, (std::vector<float>{41, 31, 21, 11}));
+  ASSERT_EQ(s.transmission.size(), 4u);
+  EXPECT_EQ(s.transmission[0], 0.125f);
+  EXPECT_TRUE(std::isnan(s.transmission[1]));
+  EXPECT_EQ(s.transmission[2], 0.25f);
+  EXPECT_EQ(s.transmission[3], 0.5f);
+
+  // Other columns are no transmission.
+  SpectrumFile scaling = read(prodigyHead() + prodigyRegion("C1s", "XPS", "FixedAnalyzerTransmission", "4") +
+                              prodigyScan(0, 0, second, "energy counts/s scaling transmissions"));
+  ASSERT_EQ(scaling.error.kind, ReadError::Kind::none) << scaling.error.line;
+  EXPECT_EQ(scaling.spectra[0].counts, (std::vector<float>{42, 32, 22, 12}));
+  EXPECT_TRUE(scaling.spectra[0].transmission.empty());
+
+  SpectrumFile dropped = read(text, 3);
+  ASSERT_EQ(dropped.error.kind, ReadError::Kind::none);
+  EXPECT_FALSE(dropped.valuesKept);
+  EXPECT_TRUE(dropped.spectra[0].transmission.empty());
 }
 
 // Groups, cycles and regions: one spectrum per region and cycle, names that
