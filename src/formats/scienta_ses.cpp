@@ -402,6 +402,15 @@ bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string
     settings.date = value;
   } else if (key == "Time") {
     settings.time = value;
+  } else if (key == "Step Time" || key == "Number of Sweeps") {
+    double number = 0.0;
+    const bool given = parseReal(trim(value), number) && std::isfinite(number) && number > 0.0;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    if (key == "Step Time") {
+      settings.stepTime = given ? number / 1000.0 : none;
+    } else {
+      settings.sweeps = given ? number : none;
+    }
   }
   return true;
 }
@@ -441,6 +450,9 @@ Spectrum& addScientaSpectrum(SpectrumFile& file, const ScientaSettings& settings
   scientaTime(settings.time, s.hour, s.minute, s.second);
   s.abscissaLabel = abscissaLabel;
   s.abscissa = abscissa;
+  if (std::isfinite(settings.excitation) && settings.excitation > 0.0) s.excitationEnergy = settings.excitation;
+  s.dwellTime = settings.stepTime;
+  s.scans = settings.sweeps;
   // A spectrum gives no value of the variables after its own.
   if (variable != std::string::npos) {
     s.variables.assign(variable + 1, std::numeric_limits<double>::quiet_NaN());

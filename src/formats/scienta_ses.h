@@ -85,12 +85,19 @@ struct ScientaSettings {
   std::string comments;
   std::string date;
   std::string time;
+  // "Step Time" (the time per point of one sweep, written in ms) in s, and
+  // "Number of Sweeps": each NaN where not given as a finite positive
+  // number.
+  double stepTime = std::numeric_limits<double>::quiet_NaN();
+  double sweeps = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Takes one "Key=Value" setting of a region's acquisition ("Excitation
-// Energy", "Energy Scale", "Sample", "Comments", "Date", "Time"; a "Region Name"
-// where no name is known yet); passes over every other key. False where
-// the value breaks the format: an excitation energy that is no number.
+// Energy", "Energy Scale", "Sample", "Comments", "Date", "Time", "Step
+// Time", "Number of Sweeps"; a "Region Name" where no name is known yet);
+// passes over every other key. False where the value breaks the format: an
+// excitation energy that is no number. A step time or a number of sweeps
+// that is no number is none.
 bool scientaSetting(ScientaSettings& settings, std::string_view key, std::string_view value);
 
 // What the energy axis of the spectra holds: the axis name decides where it
@@ -106,7 +113,10 @@ std::string scientaDescription(const ScientaSettings& settings);
 // A spectrum of a region, added to the file with what its settings say of
 // it: its name, its description, its date, its abscissa with the label
 // given for it, and the value of the file's variable `variable` (none:
-// npos; NaN where the spectrum gives none). Its points are left to add.
+// npos; NaN where the spectrum gives none); the excitation energy (NaN
+// where not a finite positive number), the step time as the dwell time and
+// the sweeps as the scans, whose counts SES adds up (counts, not per
+// second). Its points are left to add.
 Spectrum& addScientaSpectrum(SpectrumFile& file, const ScientaSettings& settings, Abscissa abscissa,
                              std::string_view abscissaLabel, std::size_t variable, double value);
 

@@ -256,6 +256,34 @@ TEST(ReadIgor, SesPackedExperiment) {
   EXPECT_EQ(s.variables, std::vector<double>{1.0});
 }
 
+// What the amount behind the counts needs, from the note SES saves with a
+// wave as from its text export; a wave without such a note gives none.
+TEST(ReadIgor, SesNoteKeepsWhatTheAmountNeeds) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* file;
+    double excitation, dwell, scans;
+  } cases[] = {
+      {"scienta_ibw/ses_Ag3d.ibw", 520, 0.203, 2},
+      {"scienta_pxt/ses_wide_scan.pxt", 100, 0.067, 1},
+      {"igor/win-version5.ibw", none, none, none},
+      {"igor/mac-double.ibw", none, none, none},
+  };
+  auto same = [](double a, double b) { return std::isnan(b) ? std::isnan(a) : a == b; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SpectrumFile file = readIgor(realFile(c.file));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.what;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    EXPECT_TRUE(same(s.excitationEnergy, c.excitation)) << s.excitationEnergy;
+    EXPECT_TRUE(same(s.dwellTime, c.dwell)) << s.dwellTime;
+    EXPECT_TRUE(same(s.scans, c.scans)) << s.scans;
+    EXPECT_FALSE(s.countsPerSecond);
+    EXPECT_TRUE(s.transmission.empty());
+  }
+}
+
 // Integers of every width, signed or not, in both byte orders.
 TEST(ReadIgor, NumericTypes) {
   struct Case {

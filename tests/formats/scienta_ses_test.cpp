@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +210,64 @@ TEST(ReadScientaSes, DescriptionAndDate) {
   SpectrumFile comment = read(smallFile("Binding Energy [eV]", "Sample=\r\nComments=reference", kRows));
   ASSERT_EQ(comment.spectra.size(), 1u);
   EXPECT_EQ(comment.spectra[0].description, "reference");
+}
+
+// What the amount behind the counts needs, as the real files give it:
+// "Excitation Energy", "Step Time" in ms as the dwell time in s, "Number of
+// Sweeps" as the scans, counts (not per second), no transmission; the
+// same for every column of a region.
+TEST(ReadScientaSes, RealFilesKeepWhatTheAmountNeeds) {
+  const struct {
+    const char* file;
+    double excitation, dwell, scans;
+  } cases[] = {
+      {"ses_Ag3d.txt", 520, 0.203, 2},
+      {"ses_sequence.txt", 4000, 0.2, 1},
+      {"ses_two_regions.txt", 4000, 0.2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SpectrumFile file = read(realFile(c.file));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    for (const Spectrum& s : file.spectra) {
+      EXPECT_EQ(s.excitationEnergy, c.excitation);
+      EXPECT_EQ(s.dwellTime, c.dwell);
+      EXPECT_EQ(s.scans, c.scans);
+      EXPECT_FALSE(s.countsPerSecond);
+      EXPECT_TRUE(s.transmission.empty());
+      EXPECT_EQ(s.atomicNumber, 0);
+    }
+  }
+}
+
+// A step time, number of sweeps or excitation energy the region does not
+// give as a positive number is none (NaN), and the file is read as before;
+// only an excitation energy that is no number breaks it.
+TEST(ReadScientaSes, SettingsNotGivenAreNaN) {
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::string info;
+    double excitation, dwell, scans;
+  } cases[] = {
+      {"Excitation Energy=1486.6\r\nStep Time=50\r\nNumber of Sweeps=12", 1486.6, 0.05, 12},
+      {"Energy Scale=Binding", none, none, none},
+      {"Excitation Energy=0\r\nStep Time=0\r\nNumber of Sweeps=0", none, none, none},
+      {"Excitation Energy=\r\nStep Time=-5\r\nNumber of Sweeps=viele", none, none, none},
+      {"Step Time=\r\nNumber of Sweeps= 3 ", none, none, 3},
+  };
+  auto same = [](double a, double b) { return std::isnan(b) ? std::isnan(a) : a == b; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.info);
+    SpectrumFile file = read(smallFile("Binding Energy [eV]", c.info, kRows));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), 1u);
+    const Spectrum& s = file.spectra[0];
+    // Binding energy rising: the table from its highest.
+    EXPECT_EQ(s.counts, (std::vector<float>{50, 40, 30, 20, 10}));
+    EXPECT_TRUE(same(s.excitationEnergy, c.excitation)) << s.excitationEnergy;
+    EXPECT_TRUE(same(s.dwellTime, c.dwell)) << s.dwellTime;
+    EXPECT_TRUE(same(s.scans, c.scans)) << s.scans;
+  }
 }
 
 TEST(ScientaDate, Forms) {
