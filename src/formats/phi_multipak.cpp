@@ -85,6 +85,10 @@ bool parseDate(std::string_view text, std::int64_t (&date)[3]) {
 struct Region {
   std::int64_t number = 0;
   std::string name;
+  // The atomic number the definition names (0 where it names none), and
+  // the dwell time per point in s (NaN where not given).
+  std::int64_t atomicNumber = 0;
+  double dwell = std::numeric_limits<double>::quiet_NaN();
   std::int64_t points = 0;
   double step = 0.0;
   double start = 0.0;
@@ -106,6 +110,8 @@ struct Header {
   std::int64_t acquisitionDate[3] = {0, 0, 0};
   bool fileDateGiven = false;
   std::int64_t fileDate[3] = {0, 0, 0};
+  // The X-ray source's energy in eV; NaN where not given.
+  double excitation = std::numeric_limits<double>::quiet_NaN();
   std::int64_t declaredRegions = -1;
   std::int64_t declaredRegionsLine = 0;
   std::vector<Region> regions;
@@ -133,12 +139,17 @@ class Faults {
   ReadError error_;
 };
 
-// "SpectralRegDef: 2 2 C1s 6 201 -0.100 298.000 278.000 ...": number,
-// number again, name, atomic number, points, step, start, stop.
+// "SpectralRegDef: 2 2 C1s 6 201 -0.100 298.000 278.000 298.000 278.000
+// 0.250 23.50 none": number, number again, name, atomic number, points,
+// step, start, stop, start and stop again, dwell time (s), pass energy.
+// An atomic number or a dwell time that is no positive number is none.
 bool readRegion(std::string_view value, Region& r) {
   std::vector<std::string_view> w = words(value);
   if (w.size() < 8) return false;
   r.name = std::string(w[2]);
+  if (!parseInteger(w[3], r.atomicNumber) || r.atomicNumber < 0) r.atomicNumber = 0;
+  double dwell = 0.0;
+  if (w.size() >= 12 && parseReal(w[10], dwell) && std::isfinite(dwell) && dwell > 0.0) r.dwell = dwell;
   return parseInteger(w[0], r.number) && r.number >= 1 && parseInteger(w[4], r.points) && r.points >= 0 &&
          r.points <= std::numeric_limits<std::uint32_t>::max() && parseReal(w[5], r.step) &&
          parseReal(w[6], r.start);
@@ -178,6 +189,11 @@ bool readHeader(std::string_view bytes, Header& h, Faults& faults) {
       h.acquisitionDateGiven = parseDate(value, h.acquisitionDate);
     } else if (key == "FileDate") {
       h.fileDateGiven = parseDate(value, h.fileDate);
+    } else if (key == "XraySource") {
+      // "Al 1486.6 mono": the anode, then the energy in eV.
+      std::vector<std::string_view> w = words(value);
+      double energy = 0.0;
+      if (w.size() >= 2 && parseReal(w[1], energy) && std::isfinite(energy) && energy > 0.0) h.excitation = energy;
     } else if (key == "NoSpectralReg") {
       if (!parseInteger(value, h.declaredRegions) || h.declaredRegions < 0) return faults.broken(line);
       h.declaredRegionsLine = line;
@@ -352,6 +368,11 @@ ReadError readSpectra(std::string_view bytes, std::int64_t maxPoints, SpectrumFi
       s.abscissaLabel = "Binding Energy";
       s.abscissa = Abscissa::bindingEnergy;
       s.countsUnit = r.unit;
+      // PHI stores count rates, in "c/s".
+      s.countsPerSecond = namesCountRate(r.unit);
+      s.excitationEnergy = h.excitation;
+      s.dwellTime = r.dwell;
+      s.atomicNumber = r.atomicNumber;
       if (sputterTimes) s.variables.push_back(sputterTime(data, sputter, k, cycle));
       if (profile) s.variables.push_back(static_cast<double>(cycle + 1));
       s.points = r.points;

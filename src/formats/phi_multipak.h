@@ -5,7 +5,9 @@
 // "Key: value" per line, followed by binary data that starts right after
 // the line end of "EOFH". The header defines the spectral regions, one line
 // "SpectralRegDef: number number name atomic-number points step start stop
-// ..." each, in binding energy: point i lies at start + i * step.
+// start stop dwell-time pass-energy ..." each, in binding energy: point i
+// lies at start + i * step. "XraySource: Al 1486.6 mono" names the anode
+// and the excitation energy.
 //
 // The binary part, all integers unsigned 32-bit little-endian and every
 // offset counted from the start of the binary part:
@@ -45,7 +47,10 @@ bool looksLikePhi(LineReader& f);
 // and in a depth profile one per region and cycle, cycle after cycle as they
 // were acquired, each with its cycle number and (where the file gives it)
 // its sputter time as variables. The counts are the stored values (counts
-// per second); the energies come from the region's definition line and are
+// per second, as their unit "c/s" says); each spectrum keeps the X-ray
+// source's energy, its region's dwell time (s) and atomic number, NaN or 0
+// where the header gives none (and no number of scans, which the header
+// does not say); the energies come from the region's definition line and are
 // binding energies, from the high-binding-energy end. Values are kept only
 // while the points of all spectra stay within maxPoints. A file whose
 // offsets or sizes do not fit its length, whose traces overlap or leave more

@@ -208,6 +208,85 @@ TEST(ReadPhi, DepthProfile) {
   EXPECT_EQ(last.counts[100], 1937.5f);   // byte 180919
 }
 
+// What the amount behind the counts needs, as the real headers give it:
+// the energy of "XraySource: Al 1486.6 mono", each region's atomic number
+// (111, PHI's for a survey, as written) and dwell time from its line
+// "SpectralRegDef", counts per second ("c/s"); no number of scans.
+TEST(ReadPhi, RealFilesKeepWhatTheAmountNeeds) {
+  const struct {
+    std::string name;
+    std::vector<std::int64_t> atomicNumbers;  // of each region
+    std::vector<double> dwell;
+  } cases[] = {
+      {"model5000.SPE", {111, 6, 8, 77}, {0.060, 0.250, 0.500, 0.500}},
+      {"versaprobe4_SnO2.spe", {111}, {0.12}},
+      {"versaprobe4_SnO2_profile.pro", {111, 6, 14, 50}, {0.12, 0.8, 0.8, 0.8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpectrumFile file = readPhi(realFile(c.name));
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_FALSE(file.spectra.empty());
+    for (std::size_t i = 0; i < file.spectra.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Spectrum& s = file.spectra[i];
+      EXPECT_EQ(s.excitationEnergy, 1486.6);
+      EXPECT_EQ(s.atomicNumber, c.atomicNumbers[i % c.atomicNumbers.size()]);
+      EXPECT_EQ(s.dwellTime, c.dwell[i % c.dwell.size()]);
+      EXPECT_TRUE(std::isnan(s.scans));
+      EXPECT_TRUE(s.countsPerSecond);
+      EXPECT_TRUE(s.transmission.empty());
+    }
+  }
+}
+
+// A header that gives no source energy, no atomic number or no dwell time
+// as a positive number gives none (NaN, 0), and the file is read as before.
+TEST(ReadPhi, SettingsNotGivenAreNone) {
+  const std::string model = realFile("model5000.SPE");
+  const SpectrumFile before = readPhi(model);
+  ASSERT_EQ(before.error.kind, ReadError::Kind::none);
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string bytes = model;
+    bytes.replace(bytes.find(from), from.size(), to);
+    return bytes;
+  };
+  const std::string c1s = "SpectralRegDef: 2 2 C1s 6 201 -0.100 298.000 278.000 298.000 278.000 0.250 23.50 none";
+  const struct {
+    std::string what;
+    std::string bytes;
+    bool excitation;  // given
+    std::int64_t atomicNumber;  // of C1s
+    bool dwell;       // of C1s given
+  } cases[] = {
+      {"no source line", replaced("XraySource: Al 1486.6 mono", "XrayPower2: 1"), false, 6, true},
+      {"a source without its energy", replaced("XraySource: Al 1486.6 mono", "XraySource: Al mono"), false, 6, true},
+      {"a source energy of 0", replaced("XraySource: Al 1486.6 mono", "XraySource: Al 0 mono"), false, 6, true},
+      {"a region line that ends at its stop", replaced(c1s, "SpectralRegDef: 2 2 C1s 6 201 -0.100 298.000 278.000"),
+       true, 6, false},
+      {"an atomic number that is no number, a dwell time of 0",
+       replaced(c1s, "SpectralRegDef: 2 2 C1s C 201 -0.100 298.000 278.000 298.000 278.000 0 23.50 none"), true, 0,
+       false},
+      {"a dwell time that is no number",
+       replaced(c1s, "SpectralRegDef: 2 2 C1s 6 201 -0.100 298.000 278.000 298.000 278.000 x 23.50 none"), true, 6,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpectrumFile file = readPhi(c.bytes);
+    ASSERT_EQ(file.error.kind, ReadError::Kind::none) << file.error.line;
+    ASSERT_EQ(file.spectra.size(), before.spectra.size());
+    const Spectrum& s = file.spectra[1];
+    EXPECT_EQ(s.counts, before.spectra[1].counts);
+    EXPECT_EQ(std::isnan(s.excitationEnergy), !c.excitation);
+    EXPECT_EQ(s.atomicNumber, c.atomicNumber);
+    EXPECT_EQ(std::isnan(s.dwellTime), !c.dwell);
+    // The other regions keep theirs.
+    EXPECT_EQ(file.spectra[3].atomicNumber, 77);
+    EXPECT_EQ(file.spectra[3].dwellTime, 0.5);
+  }
+}
+
 // Binding energy that the file writes rising (a positive step) is reversed,
 // counts and energies alike.
 TEST(ReadPhi, RisingBindingEnergyIsReversed) {
