@@ -84,6 +84,25 @@ bool firstPointsAlike(const Spectrum& cut, const Spectrum& whole, bool counts) {
   return false;
 }
 
+// Whether a Prodigy export is cut inside a number of more than
+// the eight significant digits that Prodigy writes: Prodigy ends its
+// exports right after the last number, and the SPECS XY reader keeps that
+// number where it shows eight digits, so a cut of a longer number, which no
+// Prodigy export holds, may give another value.
+bool cutInsideALongProdigyNumber(std::string_view bytes, std::size_t at) {
+  if (at == 0 || at >= bytes.size()) return false;
+  const std::size_t before = bytes.find_last_of(" \t\r\n", at - 1);
+  const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+  const std::size_t end = std::min(bytes.find_first_of(" \t\r\n", at), bytes.size());
+  int digits = 0;
+  bool leading = true;
+  for (char c : bytes.substr(start, end - start)) {
+    if (c >= '1' && c <= '9') leading = false;
+    if (c >= '0' && c <= '9' && !leading) ++digits;
+  }
+  return digits > 8;
+}
+
 // The input cut at `at` is refused (by its reader, or by the tool for too
 // few channels), or gives the spectra of the whole input, `whole`, as far
 // as it reaches: never a value that the whole file does not hold where it
@@ -100,7 +119,17 @@ void checkCut(const Format& row, Cut rule, std::string_view bytes, std::size_t a
   // it, is blank.
   const std::size_t lineStart = part.rfind('\n');
   std::string_view last = part.substr(lineStart == std::string_view::npos ? 0 : lineStart + 1);
-  const bool atLineEnd = trimBlanks(last.substr(0, last.find('\0'))).empty();
+  // A Prodigy export, which ends right after its last number, cut right
+  // after a number (blanks after it aside) is one cut at a line end: the
+  // reader keeps that number where it shows all its digits.
+  const bool prodigy = rule == Cut::lessOfTheLastRegion &&
+                       bytes.substr(0, bytes.find('\n')).find("Prodigy") != std::string_view::npos;
+  const std::size_t fieldEnd = part.find_last_not_of(" \t") + 1;
+  const bool atLineEnd = trimBlanks(last.substr(0, last.find('\0'))).empty() ||
+                         (prodigy && fieldEnd < bytes.size() && fieldEnd > 0 &&
+                          (bytes[fieldEnd] == ' ' || bytes[fieldEnd] == '\t' || bytes[fieldEnd] == '\r' ||
+                           bytes[fieldEnd] == '\n'));
+  if (prodigy && !atLineEnd && cutInsideALongProdigyNumber(bytes, at)) return;
   // Where the spectra of the last region that the cut keeps start: those of
   // its name, group and group number (SPECS XY's first variable).
   std::size_t lastRegion = cut.spectra.size();
@@ -123,7 +152,11 @@ void checkCut(const Format& row, Cut rule, std::string_view bytes, std::size_t a
     check(c.abscissa == w.abscissa && c.abscissaLabel == w.abscissaLabel && c.countsLabel == w.countsLabel &&
           c.countsUnit == w.countsUnit);
     check(sameValues(c.variables, w.variables));
+    check(sameValues({c.excitationEnergy, c.dwellTime}, {w.excitationEnergy, w.dwellTime}));
+    check(c.countsPerSecond == w.countsPerSecond && c.atomicNumber == w.atomicNumber);
     const bool less = i >= lastRegion;
+    // Fewer scans combined: SPECS XY counts the scans it reads.
+    if (!less) check(sameValues({c.scans}, {w.scans}));
     // Fewer scans may also date the spectrum otherwise: SPECS XY takes the
     // date of the last scan that gives one.
     if (!less) {
@@ -134,7 +167,8 @@ void checkCut(const Format& row, Cut rule, std::string_view bytes, std::size_t a
     if (c.points == w.points) check(sameFloat(c.firstEnergy, w.firstEnergy) && sameFloat(c.lastEnergy, w.lastEnergy));
     if (!cut.valuesKept || !whole.valuesKept) continue;
     if (!less) {
-      check(c.energies.size() == w.energies.size());
+      check(c.energies.size() == w.energies.size() && c.transmission.size() == w.transmission.size());
+      for (std::size_t p = 0; p < c.transmission.size(); ++p) check(sameFloat(c.transmission[p], w.transmission[p]));
       for (std::size_t p = 0; p < c.energies.size(); ++p) {
         check(sameFloat(c.energies[p], w.energies[p]) && sameFloat(c.counts[p], w.counts[p]));
       }

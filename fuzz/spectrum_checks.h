@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,11 @@ namespace kanwand::fuzz {
 // readers keep no values beyond this.
 inline constexpr std::int64_t kMaxPoints = 10000;
 
-inline void check(bool ok) {
-  if (!ok) __builtin_trap();
+// Stops the run on a failed check, naming the line of the check's caller.
+inline void check(bool ok, int line = __builtin_LINE()) {
+  if (ok) return;
+  std::fprintf(stderr, "check failed at line %d\n", line);
+  __builtin_trap();
 }
 
 inline bool oneLine(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
