@@ -8,6 +8,7 @@
 
 #include "formats/formats.h"
 #include "formats/input.h"
+#include "kanwand/composition_project.h"
 #include "kanwand/report.h"
 #include "kanwand/series_project.h"
 #include "kanwand/source_name.h"
@@ -15,6 +16,7 @@
 #include "project/project_file.h"
 #include "project/project_writer.h"
 #include "project/spectrum_names.h"
+#include "spectrum/composition.h"
 #include "spectrum/processing.h"
 
 namespace kanwand {
@@ -45,7 +47,7 @@ std::string askForName(Console& console) {
 // saved as the project with `first` as its first folder.
 template <typename MakeTables>
 int convert(Console& console, const std::string& name, const std::string& report,
-            const std::string& countError, MakeTables makeTables, const ProjectFolder& first = {}) {
+            const std::string& countError, MakeTables makeTables, std::span<const ProjectFolder> front = {}) {
   console.out << report << std::flush;
   if (!countError.empty()) return fail(console, countError, kFailure);
   std::string project = projectName(name);
@@ -56,7 +58,7 @@ int convert(Console& console, const std::string& name, const std::string& report
   makeTables(tables, windows);
   // Only now do the tables stay where they are.
   for (std::size_t i = 0; i < tables.size(); ++i) windows[i].table = &tables[i];
-  if (!saveProject(project, windows, first)) return fail(console, writeError(project), kFailure);
+  if (!saveProject(project, windows, front)) return fail(console, writeError(project), kFailure);
   return 0;
 }
 
@@ -110,20 +112,27 @@ int runKanwand(int argc, const char* const* argv, Console console) {
   std::vector<SpectrumTable> computed;
   std::vector<ProjectTable> computedWindows;
   std::vector<ShirleyFit> fits;
-  ProjectFolder first;
+  // The composition's folder, shown on opening, then the series'.
+  ProjectFolder folders[2];
+  Composition composition;
   if (countError.empty()) {
     // The series are found on the energies, before they move into the tables.
     const std::vector<Series> series = findSeries(spectra);
     makeSpectrumTables(spectra, computed, computedWindows, fits);
-    first = makeSeriesFolder(spectra, series, computed, fits);
+    folders[1] = makeSeriesFolder(spectra, series, computed, fits);
+    composition = composeFile(spectra, computed, fits);
+    // Numbered after every other window: the spectra's, and where there
+    // are series their overviews, profiles and the profiles' graph.
+    const std::size_t next = computed.size() + 1 + (series.empty() ? 0 : 2 * series.size() + 1);
+    folders[0] = compositionFolder(spectra, composition, next);
   }
   return convert(
-      console, name, formatReport(name, spectra, fits), countError,
+      console, name, formatReport(name, spectra, fits) + compositionReport(spectra, composition), countError,
       [&](std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows) {
         tables = std::move(computed);
         windows = std::move(computedWindows);
       },
-      first);
+      folders);
 }
 
 void makeSpectrumTables(SpectrumFile& file, std::vector<SpectrumTable>& tables, std::vector<ProjectTable>& windows,

@@ -1,6 +1,7 @@
 #include "project/data_table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/file_text.h"
@@ -11,7 +12,7 @@ namespace kanwand {
 
 std::size_t DataTable::rows() const {
   std::size_t rows = 0;
-  for (const DataColumn& column : columns) rows = std::max(rows, column.values.size());
+  for (const DataColumn& column : columns) rows = std::max(rows, column.size());
   return rows;
 }
 
@@ -28,7 +29,7 @@ std::string tableWindow(const DataTable& table) {
   for (const DataColumn& column : table.columns) {
     header += '\t' + column.name + (column.x ? "[X]" : "[Y]");
     widths += "\t100";
-    types += "\t0;0/6";
+    types += column.text ? "\t1;0/6" : "\t0;0/6";
     comments += '\t' + oneField(column.comment, commentBytes);
   }
   std::string text = "<table>\r\n" + table.name + '\t' + intText(static_cast<std::int64_t>(rows)) + '\t' +
@@ -42,7 +43,11 @@ std::string tableWindow(const DataTable& table) {
     text.append(number, formatInt(number, static_cast<std::int64_t>(i)));
     for (const DataColumn& column : table.columns) {
       text += '\t';
-      if (i < column.values.size()) text.append(number, formatFloat(number, column.values[i]));
+      if (column.text) {
+        if (i < column.texts.size()) text += oneField(column.texts[i]);
+      } else if (i < column.values.size() && !(column.blankNaN && std::isnan(column.values[i]))) {
+        text.append(number, formatFloat(number, column.values[i]));
+      }
     }
     text += "\r\n";
   }

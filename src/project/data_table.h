@@ -14,6 +14,14 @@ struct DataColumn {
   bool x = false;
   std::string comment;
   std::vector<float> values;
+  // A column of texts instead (the client's text type), written as
+  // oneField; `values` is then unused.
+  std::vector<std::string> texts = {};
+  bool text = false;
+  // A NaN value written as an empty cell rather than as its number text.
+  bool blankNaN = false;
+
+  std::size_t size() const { return text ? texts.size() : values.size(); }
 };
 
 struct DataTable {

@@ -8,6 +8,7 @@
 
 #include "project/interrupt_cleanup.h"
 #include "project/project_writer.h"
+#include "project/row_writer.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -94,6 +95,10 @@ bool saveProject(const std::string& path, std::span<const ProjectTable> tables) 
 }
 
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables, const ProjectFolder& first) {
+  return saveProject(path, tables, std::span<const ProjectFolder>(&first, 1));
+}
+
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables, std::span<const ProjectFolder> front) {
 #ifdef SIGXFSZ
   // Past a file size limit a write should fail and be reported, not kill
   // the process and leave the temporary file behind.
@@ -105,7 +110,7 @@ bool saveProject(const std::string& path, std::span<const ProjectTable> tables, 
   if (fd < 0) return false;
 
   FileSink sink(fd);
-  bool written = writeProject(sink, tables, first);
+  bool written = writeProject(sink, tables, front, defaultWorkers());
   bool closed = closeFile(fd) == 0;
   std::error_code ec;
   bool saved = false;

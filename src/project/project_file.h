@@ -18,6 +18,8 @@ namespace kanwand {
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables);
 // The same with a first folder ahead of the tables' folders.
 bool saveProject(const std::string& path, std::span<const ProjectTable> tables, const ProjectFolder& first);
+// The same with the folders of `front` ahead of the tables' folders.
+bool saveProject(const std::string& path, std::span<const ProjectTable> tables, std::span<const ProjectFolder> front);
 // The project of a measurement file (writeProject's one-table form).
 bool saveProject(const std::string& path, const SpectrumTable& table, std::string_view windowLabel);
 

@@ -168,21 +168,32 @@ bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const Pro
 
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first,
                   unsigned workers) {
+  return writeProject(out, tables, std::span<const ProjectFolder>(&first, 1), workers);
+}
+
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, std::span<const ProjectFolder> front,
+                  unsigned workers) {
   const std::vector<std::string> folders = folderNames(tables);
+  std::size_t windows = tables.size() + folders.size();
+  for (const ProjectFolder& folder : front) windows += folder.windows.size();
   Buffer buffer(out);
   buffer.append(kFileHead);
-  appendInt(buffer, static_cast<std::int64_t>(tables.size() + folders.size() + first.windows.size()));
+  appendInt(buffer, static_cast<std::int64_t>(windows));
   buffer.append("\r\n");
-  if (!first.windows.empty()) {
+  // The first folder that holds a window is the one shown on opening.
+  bool shown = false;
+  for (const ProjectFolder& folder : front) {
+    if (folder.windows.empty()) continue;
     buffer.append("<folder>\t");
-    buffer.append(oneField(first.name));
+    buffer.append(oneField(folder.name));
     buffer.append(kFolderDates);
-    buffer.append("\tcurrent\r\n");
-    for (const std::string& window : first.windows) buffer.append(window);
+    buffer.append(shown ? "\r\n" : "\tcurrent\r\n");
+    shown = true;
+    for (const std::string& window : folder.windows) buffer.append(window);
     buffer.append("</folder>\r\n");
   }
   // The first folder of the tables is shown where there is none before it.
-  const bool firstShown = first.windows.empty();
+  const bool firstShown = !shown;
   std::size_t folder = 0;
   for (std::size_t i = 0; i < tables.size(); ++i) {
     const ProjectTable& window = tables[i];

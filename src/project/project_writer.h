@@ -82,6 +82,10 @@ struct ProjectFolder {
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first);
 bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, const ProjectFolder& first,
                   unsigned workers);
+// The project with the folders of `front` ahead of the tables' folders, in
+// order, the first that holds a window the one shown on opening.
+bool writeProject(ByteSink& out, std::span<const ProjectTable> tables, std::span<const ProjectFolder> front,
+                  unsigned workers);
 
 // The project of a measurement file: its one table, the window label naming
 // the tool as invoked.
