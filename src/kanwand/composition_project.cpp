@@ -112,6 +112,7 @@ ProjectFolder compositionFolder(const SpectrumFile& file, const Composition& c, 
                             distinctStyle(k - 1), y.name});
   }
   graph.yScale = AxisScale{0, 100, 20};
+  graph.keepYScale = true;
   folder.windows.push_back(graphWindow(graph));
   return folder;
 }

@@ -269,7 +269,9 @@ LegendPlace placeLegend(const GraphContent& graph, const AxisScale& xScale, cons
     double b = xAt(left + boxWidth + kPointReach);
     double highest = highestWithin(graph.curves, std::min(a, b), std::max(a, b));
     AxisScale y = yScale;
-    for (int round = 0; round < 30 && share < 1 && highest > y.to - share * (y.to - y.from); ++round) {
+    for (int round = 0; round < 30 && !(graph.keepYScale && graph.yScale) && share < 1 &&
+                        highest > y.to - share * (y.to - y.from);
+         ++round) {
       y = fitScale(y.from, std::max(y.to, (highest - share * y.from) / (1 - share)), false);
       if (graph.yScale) y.from = graph.yScale->from;
     }

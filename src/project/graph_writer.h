@@ -103,6 +103,9 @@ struct GraphContent {
   std::vector<GraphCurve> curves;
   std::optional<AxisScale> xScale = {};
   std::optional<AxisScale> yScale = {};
+  // The given y scale kept whole, its top not raised for the legend (a
+  // scale of shares, 0 to 100 %), the legend standing over the data.
+  bool keepYScale = false;
   // The most entries in one column of the legend; further entries stand in
   // columns beside it, each a legend box of its own (0: one column).
   std::size_t legendRows = 0;

@@ -518,10 +518,11 @@ TEST(PhiDriver, ConvertsDepthProfile) {
                                 "Die Fl\xE4" "che \xFC" "ber dem Shirley-Untergrund betr\xE4" "gt 5.71395e+07.\n" +
                                 "Messung erfolgte am 22.01.2024\n" + rule + "\n"))
       << r.out.substr(0, 500);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 8 * 84);
+  const std::string spectra = testing::withoutComposition(r.out);
+  EXPECT_EQ(std::count(spectra.begin(), spectra.end(), '\n'), 8 * 84);
   EXPECT_NE(r.out.find("               Sn3d5 (Sputterzeit 600 s, Zyklus 21)\n"), std::string::npos);
   EXPECT_EQ(dir.listing(), "profil.pro\nprofil.qti\n");
-  std::string project = readFile(dir.file("profil.qti"));
+  std::string project = testing::withoutCompositionFolder(readFile(dir.file("profil.qti")));
   // 84 tables and their 84 graphs, and ahead of them the four regions'
   // series of 21 sputter steps each: their overview tables and graphs,
   // their profiles and the graph of the profiles.

@@ -25,6 +25,8 @@ using testing::writeFile;
 
 using testing::Outcome;
 using testing::run;
+using testing::withoutComposition;
+using testing::withoutCompositionFolder;
 
 // A measurement of n channels of 100 counts from 280 to 299 eV.
 std::string measurement(const std::string& channels, int lines, const std::string& eol = "\r\n") {
@@ -307,7 +309,7 @@ TEST(Driver, ConvertsVamas) {
 
   // The report gives the energies of the tables, which are reversed, and
   // the areas over their backgrounds.
-  EXPECT_EQ(r.out, blockReport(source, "C 1s Region", "Probe 7",
+  EXPECT_EQ(withoutComposition(r.out), blockReport(source, "C 1s Region", "Probe 7",
                                "6 Kan\xE4" "le gemessen zwischen 282.5 eV und 280 eV", "15.12.2026",
                                areaLine(firstFit)) +
                        blockReport(source, "O 1s", "Probe 8",
@@ -316,7 +318,7 @@ TEST(Driver, ConvertsVamas) {
   EXPECT_EQ(dir.listing(), "daten.qti\ndaten.vms\n");
   StringSink expected;
   ASSERT_TRUE(writeProject(expected, tables));
-  std::string project = readFile(dir.file("daten.qti"));
+  std::string project = withoutCompositionFolder(readFile(dir.file("daten.qti")));
   EXPECT_TRUE(project == expected.text) << project;
   EXPECT_NE(project.find("<windows>\t4\r\n<folder>\tC 1s Region\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                          "<table>\r\nTabelle1\t6\t6\t15.12.2026 14:05:46\r\n"),
@@ -336,7 +338,7 @@ TEST(Driver, ConvertsVamas) {
   writeFile(dir.file("daten.VIR"), readFile(source));
   Outcome renamed = run({"kanwand", dir.file("daten")});
   EXPECT_EQ(renamed.status, 0);
-  EXPECT_EQ(readFile(dir.file("daten.qti")), project);
+  EXPECT_EQ(withoutCompositionFolder(readFile(dir.file("daten.qti"))), project);
 }
 
 // A variable that VAMAS marks as not given (1E37) shows nowhere: neither in
@@ -402,7 +404,7 @@ TEST(Driver, RealMultiBlockProjectReadsAsClient) {
   writeFile(source, readFile(KANWAND_SOURCE_DIR "/tests/formats/vamas/kratos_0-150W.vms"));
   Outcome r = run({"kanwand", source});
   ASSERT_EQ(r.status, 0) << r.err;
-  testing::ClientProject p = testing::readAsClient(readFile(dir.file("kratos.qti")));
+  testing::ClientProject p = testing::readAsClient(withoutCompositionFolder(readFile(dir.file("kratos.qti"))));
   EXPECT_EQ(p.faults, std::vector<std::string>{});
   ASSERT_EQ(p.tables.size(), 5u);
   ASSERT_EQ(p.graphs.size(), 5u);
@@ -490,14 +492,14 @@ TEST(Driver, ConvertsScientaSes) {
   const std::string ti = "301 Kan\xE4" "le gemessen zwischen 485 eV und 455 eV";
   const std::string o = "201 Kan\xE4" "le gemessen zwischen 546 eV und 526 eV";
   int areas = 0;
-  EXPECT_EQ(withoutAreas(r.out, areas),
+  EXPECT_EQ(withoutAreas(withoutComposition(r.out), areas),
             blockReport(source, "Ti 2p 4k (Seq. Iteration 1)", "TiO2", ti, "09.09.2014") +
                 blockReport(source, "Ti 2p 4k (Seq. Iteration 2)", "TiO2", ti, "09.09.2014") +
                 blockReport(source, "O 1s 4k (Seq. Iteration 1)", "TiO2", o, "09.09.2014") +
                 blockReport(source, "O 1s 4k (Seq. Iteration 2)", "TiO2", o, "09.09.2014"));
   EXPECT_EQ(areas, 4);
   EXPECT_EQ(dir.listing(), "ses_two_regions.qti\nses_two_regions.txt\n");
-  std::string project = readFile(dir.file("ses_two_regions.qti"));
+  std::string project = withoutCompositionFolder(readFile(dir.file("ses_two_regions.qti")));
   // Two series of two iterations each: the folder of the series first,
   // shown on opening, with the overview tables numbered after the spectra's,
   // each with its graph, the profiles over the iteration and last, in
@@ -565,14 +567,14 @@ TEST(Driver, ConvertsSpecsXy) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   int areas = 0;
-  EXPECT_EQ(withoutAreas(r.out, areas),
+  EXPECT_EQ(withoutAreas(withoutComposition(r.out), areas),
             blockReport(source, "Survey", "1 as-loaded", "1351 Kan\xE4" "le gemessen zwischen 1350 eV und 0 eV",
                         "24.08.2023") +
                 blockReport(source, "Fe2p", "1 as-loaded", "56 Kan\xE4" "le gemessen zwischen 750 eV und 695 eV",
                             "24.08.2023"));
   EXPECT_EQ(areas, 2);
   EXPECT_EQ(dir.listing(), "probe.qti\nprobe.xy\n");
-  std::string project = readFile(dir.file("probe.qti"));
+  std::string project = withoutCompositionFolder(readFile(dir.file("probe.qti")));
   EXPECT_TRUE(project.starts_with("QtiPlot 0.8.6 project file \r\n<windows>\t4\r\n"
                                   "<folder>\tSurvey\t14.08.2006 13:42:22\t14.08.2006 13:42:22\tcurrent\r\n"
                                   "<table>\r\nTabelle1\t1351\t6\t"));
