@@ -9,7 +9,10 @@ file the run leaves beside its input (the project), byte for byte.
 to change: `table-dates`, the date of each table window (its header line
 after the name, rows and columns); `profiles-scale`, the scale lines of the
 profiles' graph (a graph window whose plot title starts with "Profile") and
-the place of its legend, which stands at the top of the scale.
+the place of its legend, which stands at the top of the scale;
+`composition`, the folder "Zusammensetzung" of the new build's projects
+(and its windows in the count, the next folder shown on opening in its
+place) and the blocks on the composition in its report.
 
 The inputs are every file under the given folders (default: the shared
 VAMAS files and the shared files of other formats, ../shared/vamas and
@@ -107,7 +110,22 @@ def masked(data, masks):
                 text = re.sub(rb"\r\nLegend\t[^\t]*\t[^\t]*\t", b"\r\nLegend\tX\tY\t", text)
             return text
         data = re.sub(rb"<multiLayer>.*?</multiLayer>", graph, data, flags=re.S)
+    if "composition" in masks:
+        m = re.search(rb"<folder>\tZusammensetzung\t.*?</folder>\r\n", data, flags=re.S)
+        if m:
+            folder = m.group(0)
+            windows = folder.count(b"<table>\r\n") + folder.count(b"<multiLayer>")
+            data = data[: m.start()] + data[m.end():]
+            data = re.sub(rb"<windows>\t(\d+)", lambda w: b"<windows>\t%d" % (int(w.group(1)) - windows), data, 1)
+            data = re.sub(rb"(<folder>\t[^\r\n]*)", rb"\1\tcurrent", data, 1)
     return data
+
+
+def without_composition(report):
+    """The report without its blocks on the composition."""
+    rule = b"-" * 60
+    return re.sub(re.escape(rule) + rb"\nZusammensetzung in Atom-%.*?\n" + re.escape(rule) + rb"\n", b"", report,
+                  flags=re.S)
 
 
 def run(tool, case, work):
@@ -143,7 +161,7 @@ def main():
         value = args[0].split("=", 1)[1] if "=" in args[0] else args.pop(1) if len(args) > 1 else ""
         args.pop(0)
         masks = set(value.split(","))
-        unknown = masks - {"table-dates", "profiles-scale"}
+        unknown = masks - {"table-dates", "profiles-scale", "composition"}
         if unknown:
             sys.exit("unknown --mask: " + ",".join(sorted(unknown)))
     if len(args) < 2:
@@ -162,6 +180,8 @@ def main():
             b = run(new, case, os.path.join(tmp, "b"))
             a = a[:3] + ({n: masked(d, masks) for n, d in a[3].items()},)
             b = b[:3] + ({n: masked(d, masks) for n, d in b[3].items()},)
+            if "composition" in masks:
+                b = (without_composition(b[0]),) + b[1:]
             for what, x, y in zip(("stdout", "stderr", "status", "files"), a, b):
                 if x != y:
                     differences += 1
