@@ -8,9 +8,6 @@
 // the input that the tool reads a file with. Any broken invariant stops the
 // run with a trap.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -23,10 +20,14 @@
 #include "formats/input.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "memory_file.h"
 
 using namespace kanwand;
 
 namespace {
+
+using fuzz::hashOf;
+using fuzz::MemoryFile;
 
 // Room for a count on every line of the longest input (-max_len=65536); a
 // larger count is passed over the same way whatever the threads.
@@ -77,30 +78,6 @@ void checkSame(const Read& a, const Read& b) {
   check(a.m.texts == b.m.texts);
   check(a.failed == b.failed && a.finished == b.finished && a.readError == b.readError);
   check(a.rest == b.rest);
-}
-
-// The file of the run, in memory, named by its descriptor.
-struct MemoryFile {
-  int fd = memfd_create("kanwand-count-threads-fuzz", 0);
-  std::string name = "/proc/self/fd/" + std::to_string(fd);
-
-  bool write(std::string_view bytes) const {
-    if (fd < 0 || ftruncate(fd, 0) != 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-};
-
-// FNV-1a: the same bytes always take the same threads and blocks.
-std::uint64_t hashOf(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037u;
-  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return h;
 }
 
 }  // namespace

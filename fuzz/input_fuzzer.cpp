@@ -7,9 +7,6 @@
 // as read line by line; and that the record is whole and its error
 // consistent. Any broken invariant stops the run with a trap.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +21,7 @@
 #include "kanwand/report.h"
 #include "measurement/line_reader.h"
 #include "measurement/measurement.h"
+#include "memory_file.h"
 #include "spectrum_checks.h"
 
 using namespace kanwand;
@@ -76,30 +74,6 @@ bool same(const FileContent& a, const FileContent& b) {
   if (a.index() != b.index()) return false;
   if (const Measurement* m = std::get_if<Measurement>(&a)) return same(*m, std::get<Measurement>(b));
   return same(std::get<SpectrumFile>(a), std::get<SpectrumFile>(b));
-}
-
-// The file of the run, in memory, named by its descriptor.
-struct MemoryFile {
-  int fd = memfd_create("kanwand-input-fuzz", 0);
-  std::string name = "/proc/self/fd/" + std::to_string(fd);
-
-  bool write(std::string_view bytes) const {
-    if (fd < 0 || ftruncate(fd, 0) != 0) return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-};
-
-// FNV-1a: the same bytes always take the same way through the input.
-std::uint64_t hashOf(std::string_view bytes) {
-  std::uint64_t h = 14695981039346656037u;
-  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211u;
-  return h;
 }
 
 // A record whole, its error one of the kinds the readers give.
