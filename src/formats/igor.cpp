@@ -487,12 +487,7 @@ bool looksLikeIgor(std::string_view bytes) {
 SpectrumFile readIgor(std::string_view bytes, std::int64_t maxPoints) {
   SpectrumFile file;
   ReadError error = readSpectra(bytes, maxPoints, file);
-  if (error.kind != ReadError::Kind::none) {
-    // A refused file hands back nothing of what was read before its fault.
-    file = SpectrumFile{};
-    file.error = std::move(error);
-  }
-  return file;
+  return keptOrRefused(std::move(file), std::move(error));
 }
 
 }  // namespace kanwand

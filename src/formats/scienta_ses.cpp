@@ -307,12 +307,7 @@ bool looksLikeScientaSes(LineReader& f) {
 SpectrumFile readScientaSes(LineReader& f, std::int64_t maxPoints) {
   SpectrumFile file;
   ReadError error = readRegions(f, maxPoints, file);
-  if (error.kind != ReadError::Kind::none) {
-    // A refused file hands back nothing of what was read before its fault.
-    file = SpectrumFile{};
-    file.error = std::move(error);
-  }
-  return file;
+  return keptOrRefused(std::move(file), std::move(error));
 }
 
 void scientaDate(std::string_view text, std::int64_t& year, std::int64_t& month, std::int64_t& day) {

@@ -583,13 +583,8 @@ bool looksLikeSpecsXy(LineReader& f) {
 SpectrumFile readSpecsXy(LineReader& f, std::int64_t maxPoints) {
   Reader reader(f, maxPoints);
   SpectrumFile file = reader.read();
-  if (file.error.kind != ReadError::Kind::none) {
-    // A refused file hands back nothing of what was read before its fault.
-    ReadError error = std::move(file.error);
-    file = SpectrumFile{};
-    file.error = std::move(error);
-  }
-  return file;
+  ReadError error = file.error;
+  return keptOrRefused(std::move(file), std::move(error));
 }
 
 }  // namespace kanwand

@@ -356,12 +356,7 @@ bool looksLikeVamas(LineReader& f) {
 SpectrumFile readVamas(LineReader& f, std::int64_t maxPoints) {
   SpectrumFile file;
   ReadError error = readBlocks(f, maxPoints, file);
-  if (error.kind != ReadError::Kind::none) {
-    // A refused file hands back nothing of what was read before its fault.
-    file = SpectrumFile{};
-    file.error = std::move(error);
-  }
-  return file;
+  return keptOrRefused(std::move(file), std::move(error));
 }
 
 Abscissa abscissaOf(std::string_view label, std::string_view technique, double sourceEnergy) {

@@ -29,6 +29,13 @@ void setTimeOfDay(Spectrum& spectrum, double hour, double minute, double second)
   spectrum.second = time ? static_cast<std::int64_t>(second) : 0;
 }
 
+SpectrumFile keptOrRefused(SpectrumFile file, ReadError error) {
+  if (error.kind == ReadError::Kind::none) return file;
+  SpectrumFile refused;
+  refused.error = std::move(error);
+  return refused;
+}
+
 void dropValues(SpectrumFile& file) {
   file.valuesKept = false;
   for (Spectrum& spectrum : file.spectra) {

@@ -122,6 +122,10 @@ bool isKnownDate(std::int64_t year, std::int64_t month, std::int64_t day);
 // minutes and seconds 0 to 59, whole numbers), else 0:00:00.
 void setTimeOfDay(Spectrum& spectrum, double hour, double minute, double second);
 
+// The file as read where `error` is none; else nothing but that error: a
+// refused file hands back nothing of what was read before its fault.
+SpectrumFile keptOrRefused(SpectrumFile file, ReadError error);
+
 // Drops every kept value: the file holds more points than will be converted.
 void dropValues(SpectrumFile& file);
 
